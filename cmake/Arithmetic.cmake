@@ -1,0 +1,16 @@
+# Every double operation must round to double and nowhere else: no contraction into
+# fused multiply-add, and on i686 SSE2 instead of the x87 unit, which would keep
+# extra precision between operations. long double stays x87 80-bit on every target.
+# GCC 12 at -O2 also lets its SLP vectorizer drop a narrowing to float when the
+# narrowed value is widened again in a vector lane (ja-240's offsets du, dv came out
+# unrounded; the "center 0.5, u 0.1" row catches it), so no vectorization either.
+add_compile_options(-ffp-contract=off -fno-fast-math -fno-tree-vectorize -fno-tree-slp-vectorize)
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+add_compile_options(-Wall -Wextra)
+
+if(WIN32)
+  # No compiler runtime DLL may be needed beside the plug-in or the test programs.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()

@@ -1,0 +1,54 @@
+# GoogleTest for every target: the system's build natively, and built from Debian's
+# sources (package googletest) for the mingw targets.
+if(WIN32)
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  set(TILVANE_GTEST gtest_main)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(TILVANE_GTEST GTest::gtest_main)
+  find_program(VALGRIND valgrind REQUIRED)
+endif()
+
+# One test program from one source against one library. Natively it is registered
+# case by case, and again as a whole under valgrind and as a sanitizer build; under
+# Wine each program is one test (every Wine start costs a second).
+function(tilvane_add_unit_test name source library)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINITIONS")
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${library} ${TILVANE_GTEST})
+  target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  if(WIN32)
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      add_test(NAME wine.${name} COMMAND ${name})
+      set_tests_properties(wine.${name} PROPERTIES LABELS wine RESOURCE_LOCK wine
+                           FIXTURES_REQUIRED wine_prefix)
+    endif()
+    return()
+  endif()
+  gtest_discover_tests(${name} TEST_PREFIX native.${name}. PROPERTIES LABELS native)
+  # valgrind models neither the x87 precision control nor the SSE flush modes, so the
+  # test that installs a host's settings is left to the plain and sanitized runs.
+  add_test(NAME valgrind.${name}
+           COMMAND ${VALGRIND} --error-exitcode=9 --leak-check=full --quiet
+                   $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*)
+  set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind)
+
+  # The same sources again, with their library, under AddressSanitizer and UBSan.
+  get_target_property(library_sources ${library} SOURCES)
+  get_target_property(library_dir ${library} SOURCE_DIR)
+  get_target_property(library_includes ${library} INCLUDE_DIRECTORIES)
+  list(TRANSFORM library_sources PREPEND ${library_dir}/)
+  add_executable(${name}_sanitized ${source} ${library_sources})
+  target_compile_definitions(${name}_sanitized PRIVATE ${arg_DEFINITIONS})
+  target_include_directories(${name}_sanitized PRIVATE ${library_includes})
+  target_link_libraries(${name}_sanitized PRIVATE ${TILVANE_GTEST})
+  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_compile_options(${name}_sanitized PRIVATE ${sanitizers})
+  target_link_options(${name}_sanitized PRIVATE ${sanitizers})
+  add_test(NAME sanitized.${name} COMMAND ${name}_sanitized)
+  set_tests_properties(sanitized.${name} PROPERTIES LABELS sanitized)
+endfunction()

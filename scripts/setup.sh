@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests, the demo and the benchmarks need, then
+# prepares the private Wine prefix. Safe to run again: it only acts on what is missing.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  cmake make ninja-build g++ clang libclang-rt-14-dev
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
+  googletest libgtest-dev libbenchmark-dev valgrind
+  wine wine64 xvfb xauth x11-utils xdotool
+  fonts-ipafont-gothic locales
+  python3 python3-pefile librsvg2-bin zip unzip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# Wine shows Japanese texts only with a code page 932 locale present; the native text
+# tests also need a comma-decimal locale.
+for wanted in ja_JP.UTF-8 de_DE.UTF-8; do
+  short=$(echo "$wanted" | sed 's/UTF-8/utf8/')
+  if ! locale -a 2>/dev/null | grep -qx "$short"; then
+    grep -q "^$wanted UTF-8" /etc/locale.gen || echo "$wanted UTF-8" >> /etc/locale.gen
+    regenerate=1
+  fi
+done
+[ -n "${regenerate:-}" ] && locale-gen >/dev/null
+
+"$here/scripts/wine-prefix.sh"

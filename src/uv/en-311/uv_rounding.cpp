@@ -1,0 +1,68 @@
+// en-311 arithmetic: every intermediate coordinate (moved, scaled, rotated) and the
+// radian angle, cosine and sine are narrowed to float; the rest is double.
+#include <math.h>
+
+#include "../float_rounding.h"
+#include "../uv_transform.h"
+
+// π as this profile takes it: the float nearest to 3.141592 (not to π), widened.
+// 3.141592025756836 = 0x1.921FBp+1, double bits 0x400921FB00000000.
+static const double kPiAsTyped = 3.141592025756836;
+
+float DegreesToRadians(float degrees) {
+    double halfTurns = Widen(degrees) / 180.0;  // the division comes first
+    double radians = halfTurns * kPiAsTyped;
+    return RoundToFloat(radians);
+}
+
+void FinishSelectionCenter(SelectionCenter* center) {
+    if (center->count == 0) {
+        return;  // nothing selected: the cleared sums (0, 0) are the answer
+    }
+    float n = RoundToFloat((double)center->count);
+    float uMean = RoundToFloat(Widen(center->u) / Widen(n));
+    float vMean = RoundToFloat(Widen(center->v) / Widen(n));
+    center->u = uMean;
+    center->v = vMean;
+}
+
+RotationTerms PrepareRotation(float angleDegrees) {
+    float theta = DegreesToRadians(angleDegrees);
+    RotationTerms rotation;
+    rotation.c = RoundToFloat(cos(Widen(theta)));
+    rotation.s = RoundToFloat(sin(Widen(theta)));
+    return rotation;
+}
+
+UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
+                               const RotationTerms* rotation) {
+    double centerU = Widen(params->centerU);
+    double centerV = Widen(params->centerV);
+    double c = Widen(rotation->c);
+    double s = Widen(rotation->s);
+
+    // Move.
+    float uMoved = RoundToFloat(Widen(corner.u) + Widen(params->moveU));
+    float vMoved = RoundToFloat(Widen(corner.v) + Widen(params->moveV));
+
+    // Scale about the center.
+    double uStretched = (Widen(uMoved) - centerU) * Widen(params->scaleU);
+    double vStretched = (Widen(vMoved) - centerV) * Widen(params->scaleV);
+    float uScaled = RoundToFloat(uStretched + centerU);
+    float vScaled = RoundToFloat(vStretched + centerV);
+
+    // Rotate about the center; both results start from the scaled corner.
+    // v grows downwards, so a positive angle lifts a corner right of the center:
+    // counter-clockwise on screen.
+    double p = Widen(uScaled) - centerU;
+    double q = Widen(vScaled) - centerV;
+    double qc = q * c;
+    double ps = p * s;
+    float vRotated = RoundToFloat((qc - ps) + centerV);
+    double qs = q * s;
+    double pc = p * c;
+    float uRotated = RoundToFloat((qs + pc) + centerU);
+
+    UvCoord result = {uRotated, vRotated};
+    return result;
+}

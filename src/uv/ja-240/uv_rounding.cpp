@@ -1,0 +1,97 @@
+// ja-240 arithmetic: the move and the scale are formed as one double expression per
+// axis and narrowed once, as an offset from the center; the sine stays extended.
+#include <math.h>
+#include <string.h>
+
+#include "../float_rounding.h"
+#include "../uv_transform.h"
+
+typedef long double Extended;
+
+// Degrees to radians with π taken as 3.141592: the float nearest 3.141592 / 180,
+// bits 0x3C8EFA33 = 0x1.1df466p-6 = 0.017453288659453392 (two units below the
+// float nearest π/180, 0x3C8EFA35).
+static const float kRadiansPerDegree = 0x1.1df466p-6f;
+
+static float RoundExtendedToFloat(Extended value) {
+    return (float)value;  // one rounding, straight from 64 significant bits
+}
+
+static uint64_t ExtendedSignificand(Extended value) {
+    uint64_t significand;  // the low eight bytes of the x87 80-bit format
+    memcpy(&significand, &value, sizeof significand);
+    return significand;
+}
+
+// factor × sine, rounded once to double: a double product of an extended sine.
+// The exact product has up to 24 + 64 bits, more than long double holds, so it is
+// formed as two exact halves, summed with the sum rounded to odd, and only then
+// rounded to double (rounding to odd at 64 bits, then to nearest at 53, equals a
+// single rounding to nearest).
+static double ProductWithSine(float factor, Extended sine) {
+    const Extended kSplitter = 4294967297.0L;  // 2^32 + 1: halves of 32 bits
+    Extended scaled = sine * kSplitter;
+    Extended sineHigh = scaled - (scaled - sine);
+    Extended sineLow = sine - sineHigh;
+
+    Extended x = factor;
+    Extended high = x * sineHigh;  // 24 + 32 bits: exact
+    Extended low = x * sineLow;    // 24 + 32 bits: exact
+    Extended sum = high + low;
+    Extended error = low - (sum - high);  // exact, as |high| >= |low|
+
+    if (isfinite(sum) && error != 0 && (ExtendedSignificand(sum) & 1) == 0) {
+        sum = nextafterl(sum, error > 0 ? INFINITY : -INFINITY);
+    }
+    return (double)sum;
+}
+
+double DegreesToRadians(float degrees) {
+    return Widen(degrees) * Widen(kRadiansPerDegree);
+}
+
+void FinishSelectionCenter(SelectionCenter* center) {
+    if (center->count == 0) {
+        return;  // nothing selected: the cleared sums (0, 0) are the answer
+    }
+    double reciprocal = 1.0 / (double)center->count;
+    float uMean = RoundToFloat(Widen(center->u) * reciprocal);
+    float vMean = RoundToFloat(Widen(center->v) * reciprocal);
+    center->u = uMean;
+    center->v = vMean;
+}
+
+RotationTerms PrepareRotation(float angleDegrees) {
+    Extended theta = DegreesToRadians(angleDegrees);
+    RotationTerms rotation;
+    rotation.c = RoundExtendedToFloat(cosl(theta));
+    rotation.s = sinl(theta);
+    return rotation;
+}
+
+UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
+                               const RotationTerms* rotation) {
+    double centerU = Widen(params->centerU);
+    double centerV = Widen(params->centerV);
+
+    // Move and scale in one double expression per axis, narrowed once as the offset
+    // from the center. The center is added and taken away again, each step rounded to
+    // double, so the offset is not simply the scaled distance.
+    double vStretched = ((Widen(params->moveV) + Widen(corner.v)) - centerV) * Widen(params->scaleV);
+    float dv = RoundToFloat((vStretched + centerV) - centerV);
+    double uStretched = ((Widen(params->moveU) + Widen(corner.u)) - centerU) * Widen(params->scaleU);
+    float du = RoundToFloat((uStretched + centerU) - centerU);
+
+    // Rotate about the center; v grows downwards, so a positive angle turns
+    // counter-clockwise on screen.
+    double c = Widen(rotation->c);
+    double dvc = Widen(dv) * c;
+    double dus = ProductWithSine(du, rotation->s);
+    float vRotated = RoundToFloat((dvc - dus) + centerV);
+    double duc = Widen(du) * c;
+    double dvs = ProductWithSine(dv, rotation->s);
+    float uRotated = RoundToFloat((duc + dvs) + centerU);
+
+    UvCoord result = {uRotated, vRotated};
+    return result;
+}

@@ -1,0 +1,29 @@
+// Mean of the selected UV corners, and the move, scale and rotation about a center.
+// The profile's own file (en-311/ or ja-240/) decides where values are narrowed to
+// float and which degree constant is used; callers never see the difference.
+#pragma once
+#include "uv_types.h"
+#include "uv_profile.h"  // RadianAngle, RotationTerms of the profile being built
+
+void AccumulateSelection(SelectionCenter* center, UvCoord corner);
+void FinishSelectionCenter(SelectionCenter* center);
+
+RadianAngle DegreesToRadians(float degrees);
+
+// θ, cos θ and sin θ depend on the angle alone: a run prepares them once and applies
+// them to every selected corner, with the same bits as ApplyUvTransform gives.
+RotationTerms PrepareRotation(float angleDegrees);
+UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
+                               const RotationTerms* rotation);
+
+UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);
+
+// The arithmetic relies on rounding to nearest and, for the extended sine and cosine,
+// on the x87 unit keeping a 64-bit significand. A host may have set either otherwise
+// (many set 53 bits); the command runs its arithmetic between these two calls.
+struct FloatingPointControl {
+    uint16_t x87ControlWord;
+    uint32_t sseControlStatus;
+};
+void EnterExactArithmetic(FloatingPointControl* saved);
+void LeaveExactArithmetic(const FloatingPointControl* saved);
