@@ -1,7 +1,8 @@
 # Shared by the two mingw toolchain files: the compilers of one triple, and a plain
 # error when they are missing instead of CMake silently falling back to the host's g++.
-find_program(CMAKE_C_COMPILER ${TILVANE_TRIPLE}-gcc)
-find_program(CMAKE_CXX_COMPILER ${TILVANE_TRIPLE}-g++)
+# The posix thread model: GoogleTest needs std::mutex, which the win32 model lacks.
+find_program(CMAKE_C_COMPILER ${TILVANE_TRIPLE}-gcc-posix)
+find_program(CMAKE_CXX_COMPILER ${TILVANE_TRIPLE}-g++-posix)
 find_program(CMAKE_RC_COMPILER ${TILVANE_TRIPLE}-windres)
 if(NOT CMAKE_CXX_COMPILER OR NOT CMAKE_RC_COMPILER)
   message(FATAL_ERROR "${TILVANE_TRIPLE} compilers not found: run scripts/setup.sh first")

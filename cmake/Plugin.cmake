@@ -1,0 +1,37 @@
+# The plug-in of each profile: Tilvane.dll in <build>/<profile>/, from the shared
+# sources plus the profile's folder res/<profile>/ (its profile.h and Tilvane.rc) and
+# its arithmetic file src/uv/<profile>/.
+enable_language(RC)
+# The templates are UTF-8 sources; windres must turn their texts into UTF-16.
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+
+set(TILVANE_CORE_SOURCES
+  ${PROJECT_SOURCE_DIR}/src/entry/entry.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/host_table.cpp
+  ${PROJECT_SOURCE_DIR}/src/uv/modify_command.cpp
+  ${PROJECT_SOURCE_DIR}/src/uv/face_corners.cpp
+  ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp)
+
+foreach(profile IN LISTS TILVANE_PROFILES)
+  # Everything of the plug-in but its module entry glue, also linked into tests that
+  # look at its state directly.
+  add_library(tilvane_core_${profile} STATIC ${TILVANE_CORE_SOURCES})
+  target_include_directories(tilvane_core_${profile} PUBLIC
+    ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
+  target_link_libraries(tilvane_core_${profile} PUBLIC tilvane_uv_${profile} tilvane_text user32)
+  target_compile_options(tilvane_core_${profile} PRIVATE -fno-exceptions -fno-rtti)
+
+  add_library(tilvane_${profile} SHARED
+    ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc
+    ${PROJECT_SOURCE_DIR}/src/entry/Tilvane.def)
+  target_link_libraries(tilvane_${profile} PRIVATE tilvane_core_${profile})
+  target_include_directories(tilvane_${profile} PRIVATE
+    ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
+  set_target_properties(tilvane_${profile} PROPERTIES
+    OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}/lib)
+  # The whole core goes in; the .def file alone decides what is exported.
+  target_link_options(tilvane_${profile} PRIVATE -Wl,--no-undefined -Wl,--no-insert-timestamp -s)
+endforeach()

@@ -1,0 +1,103 @@
+// RunModifyCommand: checks, gathering pass, dialog, apply pass. The host is reached
+// only through g_hostFunctions, in the order the host expects; the user is spoken to
+// only through the dialog and three warning boxes.
+#include "modify_command.h"
+
+#include "../dialog/param_dialog.h"
+#include "../host/host_table.h"
+#include "face_corners.h"
+#include "profile.h"
+#include "uv_transform.h"
+
+SelectionCenter g_selectionCenter;
+TransformParams g_transformParams;
+
+static void ShowWarning(const char* text) {
+    // The owner is asked anew for each box, as the host may have replaced its window.
+    HWND owner = g_hostFunctions.MQ_GetWindowHandle();
+    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);
+}
+
+static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object,
+                                  int faceCount, FaceCornerBuffer* buffer) {
+    const HostFunctionTable* host = &g_hostFunctions;
+    for (int face = 0; face < faceCount; ++face) {
+        int cornerCount = host->MQObj_GetFacePointCount(object, face);
+        UvCoord* corners = CornersForFace(buffer, cornerCount);
+        if (corners == nullptr) {
+            continue;  // no room to read this face: it takes no part in the mean
+        }
+        host->MQObj_GetFaceCoordinateArray(object, face, corners);
+        for (int corner = 0; corner < cornerCount; ++corner) {
+            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
+                AccumulateSelection(&g_selectionCenter, corners[corner]);
+            }
+        }
+    }
+}
+
+static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object,
+                                   int faceCount, FaceCornerBuffer* buffer) {
+    const HostFunctionTable* host = &g_hostFunctions;
+    RotationTerms rotation = PrepareRotation(g_transformParams.angle);
+    for (int face = 0; face < faceCount; ++face) {
+        int cornerCount = host->MQObj_GetFacePointCount(object, face);
+        UvCoord* corners = CornersForFace(buffer, cornerCount);
+        if (corners == nullptr) {
+            continue;  // never hand back coordinates the host did not give us
+        }
+        host->MQObj_GetFaceCoordinateArray(object, face, corners);
+        for (int corner = 0; corner < cornerCount; ++corner) {
+            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
+                corners[corner] = ApplyPreparedTransform(corners[corner], &g_transformParams, &rotation);
+            }
+        }
+        host->MQObj_SetFaceCoordinateArray(object, face, corners);
+    }
+}
+
+int RunModifyCommand(DocHandle doc) {
+    // Only a table that MQInit bound completely may be called through.
+    if (!HostTableIsComplete()) {
+        return 0;
+    }
+    const HostFunctionTable* host = &g_hostFunctions;
+
+    int objectIndex = host->MQDoc_GetCurrentObjectIndex(doc);
+    if (objectIndex < 0) {
+        ShowWarning(kNoCurrentObjectText);
+        return 0;
+    }
+    ObjHandle object = host->MQDoc_GetObject(doc, objectIndex);
+    if (object == nullptr) {
+        ShowWarning(kNoObjectText);
+        return 0;
+    }
+    if (host->MQObj_GetVertexCount(object) == 0) {
+        ShowWarning(kEmptyObjectText);
+        return 0;  // a negative count goes on: only "none" stops the command
+    }
+    int faceCount = host->MQObj_GetFaceCount(object);
+
+    FaceCornerBuffer buffer = {};
+    FloatingPointControl hostControl;
+
+    g_selectionCenter.count = 0;
+    g_selectionCenter.u = 0;
+    g_selectionCenter.v = 0;
+    EnterExactArithmetic(&hostControl);
+    GatherSelectedCorners(doc, objectIndex, object, faceCount, &buffer);
+    FinishSelectionCenter(&g_selectionCenter);
+    LeaveExactArithmetic(&hostControl);
+
+    if (RunParamDialog(host->MQ_GetWindowHandle()) != IDOK) {
+        ReleaseFaceCorners(&buffer);
+        return 0;  // nothing has been handed to the host
+    }
+
+    EnterExactArithmetic(&hostControl);
+    ApplyToSelectedCorners(doc, objectIndex, object, faceCount, &buffer);
+    LeaveExactArithmetic(&hostControl);
+    ReleaseFaceCorners(&buffer);
+    return 1;
+}
