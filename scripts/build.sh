@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The README's first command: sets the machine up, builds all three trees (native,
+# x86_64 for Wine, i686 for the deliverables) and lays out dist/.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+bash scripts/setup.sh
+
+configure() {  # tree, extra cmake arguments
+  local tree=$1; shift
+  if [ ! -f "build/$tree/build.ninja" ]; then
+    cmake -S . -B "build/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  fi
+  cmake --build "build/$tree"
+}
+configure native
+configure x86_64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake
+configure i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake
+
+for profile in en-311 ja-240; do
+  install -D -m 644 "build/i686/$profile/Tilvane.dll" "dist/$profile/Tilvane.dll"
+  install -D -m 644 "build/x86_64/$profile/Tilvane.dll" "dist/x64/$profile/Tilvane.dll"
+done
+echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
+echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"

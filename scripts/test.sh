@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The README's second command: sets the machine up, builds, and runs every test of all
+# trees through one ctest run, so that one summary line closes it.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+bash scripts/build.sh
+
+# One CTestTestfile over the three trees: ctest runs them as one suite.
+cat > build/CTestTestfile.cmake <<'CTEST'
+subdirs(native x86_64 i686)
+CTEST
+cd build
+exec ctest --output-on-failure "$@"
