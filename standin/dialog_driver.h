@@ -1,0 +1,72 @@
+// A scripted user for the plug-in's windows, going through the real window system:
+// it types into fields, presses buttons and keys, closes the dialog with its close box,
+// reads texts and the focus, and reads and dismisses message boxes. It runs on the
+// host's user-interface thread from a thread timer, which the dialog's and the message
+// boxes' own modal loops dispatch; a timer message comes only when no posted message is
+// waiting, so each step sees the effect of the one before.
+//
+// Script: one step per line (or separated by ';'):
+//   type ID "TEXT"   select the field's text and type TEXT in its place (\xHH for bytes)
+//   clear ID         empty the field
+//   click ID         press a button
+//   key enter|escape|tab
+//   close            the dialog's close box
+//   read ID          observe a control's text
+//   focus            observe which control has the keyboard focus
+//   messagebox       wait for a message box, observe it, press its OK button
+//   expect-open      observe whether the dialog is still open
+//   screenshot PATH  save the dialog as a PNG picture
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+enum DriverAction {
+    kDriveType,
+    kDriveClear,
+    kDriveClick,
+    kDriveKey,
+    kDriveClose,
+    kDriveRead,
+    kDriveFocus,
+    kDriveMessageBox,
+    kDriveExpectOpen,
+    kDriveScreenshot,
+};
+
+struct DriverStep {
+    DriverAction action;
+    int control;       // control identifier, or the virtual key for kDriveKey
+    std::string text;  // typed text, or the screenshot path
+};
+
+// What the user saw, one line per observation, e.g.
+//   text 1011 "0.500000"
+//   focus 1
+//   messagebox owner=main owner-enabled=no style=0x30 caption="Tilvane" text="No select"
+//   dialog open
+// Bytes outside printable ASCII are written as \xHH, so texts compare exactly.
+struct DriverRecord {
+    std::vector<std::string> observations;
+    std::string failure;  // empty unless a step could not be carried out
+};
+
+bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::string* error);
+
+// Starts the steps on the calling (user-interface) thread; they run while the plug-in's
+// modal windows run. Call StopDialogDriver after the plug-in has returned: it closes
+// whatever the script left open and reports a script that did not finish.
+void StartDialogDriver(const std::vector<DriverStep>& steps, HWND hostWindow, DriverRecord* record);
+void StopDialogDriver(void);
+
+// A bytes-exact rendering of a text for observations and test expectations.
+std::string EscapeBytes(const char* bytes);
+
+// Ends the whole process with code 124 if `seconds` pass before StopWatchdog: no
+// scenario can hang a test run.
+void StartWatchdog(unsigned seconds, const char* what);
+void StopWatchdog(void);
+
+// Writes the window's pixels, as shown on screen, to a PNG file.
+bool SaveWindowPicture(HWND window, const char* path);
