@@ -97,6 +97,11 @@ bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::
             step.action = kDriveClose;
         } else if (verb == "focus") {
             step.action = kDriveFocus;
+        } else if (verb == "selection") {
+            step.action = kDriveSelection;
+            step.control = id;
+        } else if (verb == "caption") {
+            step.action = kDriveCaption;
         } else if (verb == "messagebox") {
             step.action = kDriveMessageBox;
         } else if (verb == "expect-open") {
@@ -283,6 +288,17 @@ static bool RunStep(const DriverStep& step, const ModalWindows& windows) {
         break;
     case kDriveFocus:
         snprintf(line, sizeof line, "focus %d", GetFocus() ? GetDlgCtrlID(GetFocus()) : 0);
+        Observe(line);
+        break;
+    case kDriveSelection: {
+        DWORD first = 0, end = 0;
+        SendMessageA(control, EM_GETSEL, (WPARAM)&first, (LPARAM)&end);
+        snprintf(line, sizeof line, "selection %d %lu-%lu", step.control, first, end);
+        Observe(line);
+        break;
+    }
+    case kDriveCaption:
+        snprintf(line, sizeof line, "caption \"%s\"", WindowTextBytes(dialog).c_str());
         Observe(line);
         break;
     case kDriveScreenshot:

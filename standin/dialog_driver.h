@@ -13,6 +13,8 @@
 //   close            the dialog's close box
 //   read ID          observe a control's text
 //   focus            observe which control has the keyboard focus
+//   selection ID     observe which characters of a field are selected
+//   caption          observe the dialog's title
 //   messagebox       wait for a message box, observe it, press its OK button
 //   expect-open      observe whether the dialog is still open
 //   screenshot PATH  save the dialog as a PNG picture
@@ -30,6 +32,8 @@ enum DriverAction {
     kDriveClose,
     kDriveRead,
     kDriveFocus,
+    kDriveSelection,
+    kDriveCaption,
     kDriveMessageBox,
     kDriveExpectOpen,
     kDriveScreenshot,
@@ -44,6 +48,8 @@ struct DriverStep {
 // What the user saw, one line per observation, e.g.
 //   text 1011 "0.500000"
 //   focus 1
+//   selection 1015 0-4
+//   caption "Tilvane"
 //   messagebox owner=main owner-enabled=no style=0x30 caption="Tilvane" text="No select"
 //   dialog open
 // Bytes outside printable ASCII are written as \xHH, so texts compare exactly.

@@ -1,6 +1,6 @@
 // Profile en-311: English texts for host interface level 0x311. Every value of the
 // plug-in's code that differs between the builds is here; the dialog template is
-// beside it in params.rc.
+// beside it in Tilvane.rc.
 #pragma once
 
 // Which names of the host function list this build binds: the shared ones and en-311's own.

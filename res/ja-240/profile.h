@@ -1,6 +1,6 @@
 // Profile ja-240: Japanese texts for host interface level 0x240. Every value of the
 // plug-in's code that differs between the builds is here; the dialog template is
-// beside it in params.rc.
+// beside it in Tilvane.rc.
 #pragma once
 
 // Which names of the host function list this build binds: the shared ones and ja-240's own.

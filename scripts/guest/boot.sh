@@ -1,0 +1,30 @@
+# Sourced: guest_boot IMAGE_DIR snapshot|writable SHARE SCRIPT boots the guest made by
+# build-image.sh, shares the folder SHARE with it (writable), runs SCRIPT (relative to
+# SHARE) there, and returns the script's exit code. The guest's console, which carries
+# the script's output, goes to stdout; the output is also left in SHARE/.guest/output.log.
+# Every boot is bounded by TILVANE_GUEST_TIMEOUT seconds (default 600).
+guest_boot() {
+  local image=$1 mode=$2 share=$3 script=$4
+  local control="$share/.guest" rc=0 snapshot=()
+  [ "$mode" = snapshot ] && snapshot=(-snapshot)
+  rm -rf "$control"
+  mkdir -p "$control"
+  printf '%s\n' "$script" > "$control/script"
+  # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
+  timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
+    qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max,-smap -m 2048 -smp 2 \
+      -kernel "$image/vmlinuz" -initrd "$image/initrd" \
+      -append "console=ttyS0 quiet loglevel=3 panic=1" \
+      -drive file="$image/root.img",format=raw,if=virtio "${snapshot[@]}" \
+      -virtfs local,path="$share",mount_tag=payload,security_model=none,id=payload \
+      -display none -monitor none -serial stdio -nic none -no-reboot < /dev/null || rc=$?
+  if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    echo "guest: stopped after ${TILVANE_GUEST_TIMEOUT:-600} s" >&2
+    return 124
+  fi
+  if [ $rc -ne 0 ] || [ ! -s "$control/exit-code" ]; then
+    echo "guest: the guest ended without an exit code (qemu exit $rc)" >&2
+    return 125
+  fi
+  return "$(cat "$control/exit-code")"
+}

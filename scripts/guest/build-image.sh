@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Builds the emulated guest that runs the 32-bit programs: a Debian amd64 kernel with a
+# small initramfs, and a root file system image with 32-bit Wine, a prepared Wine
+# prefix, the ja_JP.UTF-8 locale and a Japanese font. Built once into
+# $TILVANE_GUEST_DIR (outside the clone) and reused while it matches these scripts.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+dir=${TILVANE_GUEST_DIR:-$HOME/.cache/tilvane/guest}
+suite=bookworm
+
+host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
+guest_packages=(wine wine32 wine64 fonts-wine xvfb xauth x11-utils xdotool
+                locales fonts-ipafont-gothic procps)
+
+missing=()
+for p in "${host_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "guest: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The image is current while it was made by these very files.
+stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh | sha256sum | cut -c1-16)
+if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
+  exit 0
+fi
+
+echo "guest: building the image in $dir (a few minutes)"
+start=$SECONDS
+work="$dir.work"
+rm -rf "$work"
+mkdir -p "$work"
+root="$work/root"
+
+# The Debian mirror is the one this machine's apt already uses.
+host_sources() {  # prints "URI SUITE" for every deb entry
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ } print $i, $(i + 1) }' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      { t = u = s = ""
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^Types:/) t = $i; else if ($i ~ /^URIs:/) u = $i; else if ($i ~ /^Suites:/) s = $i
+        }
+        if (t !~ /[ \t]deb([ \t]|$)/) next
+        sub(/^URIs:[ \t]*/, "", u); sub(/^Suites:[ \t]*/, "", s)
+        nu = split(u, us, /[ \t]+/); ns = split(s, ss, /[ \t]+/)
+        for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print us[a], ss[b] }' "$f"
+  done
+}
+sources=$(host_sources | awk -v s="$suite" '$2 == s || $2 == s "-updates" || $2 == s "-security"' | sort -u)
+mirror=$(echo "$sources" | awk -v s="$suite" '$2 == s { print $1; exit }')
+if [ -z "$mirror" ]; then
+  echo "guest: no '$suite' entry in this machine's apt sources" >&2
+  exit 1
+fi
+
+# Root file system. debootstrap runs natively here; only what is i386 cannot run on
+# this machine, so package scripts that fail for that are finished inside the guest.
+debootstrap --variant=minbase --arch=amd64 "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+[ -L "$root/proc" ] && { rm "$root/proc"; mkdir "$root/proc"; }
+echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$root/etc/apt/sources.list"
+printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
+chmod +x "$root/usr/sbin/policy-rc.d"
+echo "ja_JP.UTF-8 UTF-8" >> "$root/etc/locale.gen"
+echo "en_US.UTF-8 UTF-8" >> "$root/etc/locale.gen"
+echo guest > "$root/etc/hostname"
+
+mount -t proc proc "$root/proc"
+trap 'umount "$root/proc" 2>/dev/null || true' EXIT
+in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
+in_root dpkg --add-architecture i386
+in_root apt-get update -qq
+in_root apt-get install -y -qq --no-install-recommends "${guest_packages[@]}" >"$work/apt.log" 2>&1 ||
+  echo "guest: some package scripts are left to the first boot"
+in_root locale-gen >/dev/null
+kernel_package=$(in_root apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
+(cd "$root/tmp" && chroot "$root" sh -c "cd /tmp && apt-get download -qq $kernel_package")
+in_root apt-get clean
+umount "$root/proc"
+trap - EXIT
+
+install -m 755 "$here/guest-init" "$root/sbin/tilvane-guest-init"
+mkdir -p "$root/payload"
+
+# Kernel, and an initramfs with just what mounts the root and the shared folder.
+dpkg-deb -x "$root"/tmp/linux-image-*.deb "$work/kernel"
+rm -f "$root"/tmp/*.deb
+kver=$(ls "$work/kernel/lib/modules")
+cp "$work/kernel/boot/vmlinuz-$kver" "$work/vmlinuz"
+depmod -b "$work/kernel" "$kver"
+initramfs="$work/initramfs"
+mkdir -p "$initramfs"/{bin,dev,proc,sys,newroot,modules}
+cp /bin/busybox "$initramfs/bin/busybox"
+install -m 755 "$here/initramfs-init" "$initramfs/init"
+modprobe -a -d "$work/kernel" -S "$kver" --show-depends \
+    crc32c_generic ext4 virtio_pci virtio_blk 9pnet_virtio 9p |
+  awk '$1 == "insmod" && !seen[$2]++ { print $2 }' |
+  while read -r module; do
+    cp "$module" "$initramfs/modules/"
+    basename "$module" >> "$initramfs/modules/order"
+  done
+(cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/initrd"
+rm -rf "$work/kernel" "$initramfs"
+
+# The root image, filled straight from the folder.
+truncate -s 8G "$work/root.img"
+mkfs.ext4 -q -F -L guest -d "$root" "$work/root.img"
+rm -rf "$root"
+
+# The first boot finishes the packages and prepares the Wine prefix, into the image.
+share="$work/share"
+mkdir -p "$share"
+cp "$here/prepare-prefix.sh" "$share/"
+source "$here/boot.sh"
+guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
+  { tail -30 "$work/prepare.log" >&2; exit 1; }
+rm -rf "$share"
+
+echo "$stamp" > "$work/stamp"
+rm -rf "$dir"
+mv "$work" "$dir"
+echo "guest: image ready in $((SECONDS - start)) s"

@@ -1,0 +1,270 @@
+// The command and its dialog end to end: the plug-in's real DLL in the stand-in host,
+// its dialog and warning boxes driven through the real window system. Each row is one
+// run of the command: a document, what the user does, and what the user and the host
+// observe afterwards.
+#include <locale.h>
+#include <string.h>
+
+#include "host_test_support.h"
+#include "standin_host.h"
+
+namespace {
+
+// --- Documents ----------------------------------------------------------------------
+
+const char* const kSquareAndTriangle =
+    "object vertices 7\n"
+    "face 4  0.25 0.25  0.75 0.25  0.75 0.75  0.25 0.75  select all\n"
+    "face 3  0.1 0.9  0.3 0.9  0.2 0.6  select 1\n";
+
+const char* const kNoCurrentObject = "current -1\nobject vertices 3\nface 3 0 0 1 0 1 1 select all\n";
+const char* const kNullCurrentObject = "current 1\nobject vertices 3\nface 3 0 0 1 0 1 1\nnull\n";
+const char* const kNoVertices = "object vertices 0\nface 3 0 0 1 0 1 1 select all\n";
+const char* const kNoFaces = "object vertices 3\n";
+const char* const kNothingSelected = "object vertices 4\nface 4 0 0 1 0 1 1 0 1\n";
+const char* const kMeanOfAThird = "object vertices 3\nface 3  0 0  1 0  1 1  select all\n";
+const char* const kOnlyCorner1 = "object vertices 3\nface 3  0 0  1 0  1 1  select 1\n";
+// The corner (0.5, 0.5) belongs to both faces and is selected in both: it enters the
+// mean twice, (0 + 0.5 + 0.5) / 3, not (0 + 0.5) / 2.
+const char* const kSharedVertex =
+    "object vertices 5\n"
+    "face 3  0 0  0.5 0.5  0 1  select 0 1\n"
+    "face 3  0.5 0.5  1 0  1 1  select 0\n";
+// Faces larger than the fixed four-corner buffer.
+const char* const kLargeFaces =
+    "object vertices 100000\n"
+    "face 5  0 0  1 0  1 1  0.5 1.5  0 1  select all\n"
+    "face 4  0 0  1 0  1 1  0 1  select 0 2\n"
+    "ngon 8 selected\n"
+    "ngon 1000 selected\n"
+    "ngon 100000 selected\n";
+// Answers out of the usual range: the command must survive them and hand back exactly
+// what it should.
+const char* const kNegativeFaceCount = "object vertices 3\nfacecount -5\nface 3 0 0 1 0 1 1 select all\n";
+const char* const kOddCornerCounts =
+    "object vertices -7\n"  // a negative vertex count is not "empty": the command goes on
+    "face 0\n"
+    "face -3\n"
+    "face 3  0 0  1 0  1 1  select all\n";
+
+// --- What the user does -------------------------------------------------------------
+
+const std::string kSixtyFourCharacters = "0." + std::string(61, '0') + "1";
+
+// A transform typed into the dialog, with the parameters it must store.
+const char* const kTypedTransform =
+    "type 1011 \"0.5\"; type 1012 \"0.5\"; type 1013 \"0.25\"; type 1014 \"-0.125\";"
+    "type 1015 \"2\"; type 1016 \"0.5\"; type 1017 \"30\"; click 1";
+const TransformParams kTypedParams = {0.5f, 0.5f, 0.25f, -0.125f, 2, 0.5f, 30};
+
+enum DocumentExpectation { kUnchanged, kTransformed };
+
+struct CommandScenario {
+    std::string name;
+    const char* mesh;
+    std::string steps;
+    BOOL result;
+    std::vector<std::string> seen;  // the driver's observations, in order
+    DocumentExpectation document;
+    TransformParams params;        // for kTransformed
+    int facesHandedBack;           // MQObj_SetFaceCoordinateArray calls
+    std::vector<std::string> calls;  // the whole call log, when not empty
+};
+
+std::vector<CommandScenario> Scenarios() {
+    const ProfileExpectations& p = *g_profile;
+    std::vector<CommandScenario> rows = {
+        // The three cases with nothing to work on: one warning box each, owned by the
+        // host's disabled main window, and no other host call.
+        {"no current object", kNoCurrentObject, "messagebox", 0, {WarningSeen(p.noCurrentObjectText)}, kUnchanged,
+         {}, 0, {"MQDoc_GetCurrentObjectIndex(doc)", "MQ_GetWindowHandle()"}},
+        {"null object at the current index", kNullCurrentObject, "messagebox", 0, {WarningSeen(p.noObjectText)},
+         kUnchanged, {}, 0,
+         {"MQDoc_GetCurrentObjectIndex(doc)", "MQDoc_GetObject(doc, 1)", "MQ_GetWindowHandle()"}},
+        {"object without vertices", kNoVertices, "messagebox", 0, {WarningSeen(p.emptyObjectText)}, kUnchanged, {},
+         0,
+         {"MQDoc_GetCurrentObjectIndex(doc)", "MQDoc_GetObject(doc, 0)", "MQObj_GetVertexCount(obj#0)",
+          "MQ_GetWindowHandle()"}},
+
+        // The dialog opens with its defaults and the focus on OK; Enter is OK.
+        {"defaults and Enter change nothing", kSquareAndTriangle,
+         "caption; focus; read 1011; read 1012; read 1013; read 1014; read 1015; read 1016; read 1017; key enter",
+         1,
+         {"caption \"" + EscapeBytes(p.menuString) + "\"", "focus 1", "text 1011 \"0.00\"", "text 1012 \"0.00\"",
+          "text 1013 \"0.00\"", "text 1014 \"0.00\"", "text 1015 \"1.00\"", "text 1016 \"1.00\"",
+          "text 1017 \"0\""},
+         kUnchanged, {}, 2, {}},
+        {"a typed transform gives the arithmetic's bits", kSquareAndTriangle, kTypedTransform, 1, {}, kTransformed,
+         kTypedParams, 2, {}},
+
+        // Every way out but OK hands nothing back.
+        {"Cancel", kSquareAndTriangle, "type 1017 \"45\"; click 2", 0, {}, kUnchanged, {}, 0, {}},
+        {"Escape", kSquareAndTriangle, "type 1017 \"45\"; key escape", 0, {}, kUnchanged, {}, 0, {}},
+        {"the close box", kSquareAndTriangle, "type 1017 \"45\"; close", 0, {}, kUnchanged, {}, 0, {}},
+
+        // The selection-center button.
+        {"center of nothing selected", kNothingSelected, "click 1019; read 1011; read 1012; key enter", 1,
+         {"text 1011 \"0.000000\"", "text 1012 \"0.000000\""}, kUnchanged, {}, 1, {}},
+        {"no faces: the center is 0 and nothing is handed back", kNoFaces, "click 1019; read 1011; read 1012; click 1",
+         1, {"text 1011 \"0.000000\"", "text 1012 \"0.000000\""}, kUnchanged, {}, 0, {}},
+        // OK stores the six-decimal text, not the exact mean: with scale 0 every selected
+        // corner lands on (0.666667, 0.333333) rounded to float.
+        {"mean of a third, then scale 0", kMeanOfAThird,
+         "type 1013 \"7\"; click 1019; read 1011; read 1012; read 1013; type 1015 \"0\"; type 1016 \"0\"; click 1", 1,
+         {"text 1011 \"0.666667\"", "text 1012 \"0.333333\"", "text 1013 \"7\""}, kTransformed,
+         {0.666667f, 0.333333f, 7, 0, 0, 0, 0}, 1, {}},
+        {"a shared vertex counts once per face corner", kSharedVertex, "click 1019; read 1011; read 1012; close", 0,
+         {"text 1011 \"0.333333\"", "text 1012 \"0.333333\""}, kUnchanged, {}, 0, {}},
+
+        // An empty field refuses OK silently: the dialog stays open, unchanged.
+        {"an empty field refuses OK", kSquareAndTriangle,
+         "focus; clear 1015; click 1; expect-open; read 1015; focus; key enter; expect-open; click 2", 0,
+         {"focus 1", "dialog open", "text 1015 \"\"", "focus 1", "dialog open"}, kUnchanged, {}, 0, {}},
+        // A number too large for a float is refused the same way, and the field is shown.
+        {"an infinite scale is refused and pointed at", kSquareAndTriangle,
+         "type 1015 \"1e39\"; click 1; expect-open; focus; selection 1015; type 1015 \"2\"; click 1", 1,
+         {"dialog open", "focus 1015", "selection 1015 0-4"}, kTransformed, {0, 0, 0, 0, 2, 1, 0}, 2, {}},
+        {"an infinite angle is refused too", kSquareAndTriangle,
+         "type 1017 \"-1e39\"; key enter; expect-open; focus; close", 0, {"dialog open", "focus 1017"}, kUnchanged,
+         {}, 0, {}},
+
+        // Tab walks the template order and wraps; labels and the group box take no focus.
+        {"tab order", kSquareAndTriangle,
+         "focus; key tab; focus; key tab; focus; key tab; focus; key tab; focus; key tab; focus; key tab; focus;"
+         "key tab; focus; key tab; focus; key tab; focus; key tab; focus; key tab; focus; key escape",
+         0,
+         {"focus 1", "focus 2", "focus 1011", "focus 1012", "focus 1013", "focus 1014", "focus 1015", "focus 1016",
+          "focus 1017", "focus 1019", "focus 1", "focus 2"},
+         kUnchanged, {}, 0, {}},
+
+        // The exact order of host calls for one face of three corners, corner 1 selected.
+        {"call order for a triangle with corner 1 selected", kOnlyCorner1, "type 1013 \"0.5\"; click 1", 1, {},
+         kTransformed, {0, 0, 0.5f, 0, 1, 1, 0}, 1,
+         {"MQDoc_GetCurrentObjectIndex(doc)", "MQDoc_GetObject(doc, 0)", "MQObj_GetVertexCount(obj#0)",
+          "MQObj_GetFaceCount(obj#0)", "MQObj_GetFacePointCount(obj#0, 0)",
+          "MQObj_GetFaceCoordinateArray(obj#0, 0)", "MQDoc_IsSelectUVVertex(doc, 0, 0, 0)",
+          "MQDoc_IsSelectUVVertex(doc, 0, 0, 1)", "MQDoc_IsSelectUVVertex(doc, 0, 0, 2)", "MQ_GetWindowHandle()",
+          "MQObj_GetFacePointCount(obj#0, 0)", "MQObj_GetFaceCoordinateArray(obj#0, 0)",
+          "MQDoc_IsSelectUVVertex(doc, 0, 0, 0)", "MQDoc_IsSelectUVVertex(doc, 0, 0, 1)",
+          "MQDoc_IsSelectUVVertex(doc, 0, 0, 2)", "MQObj_SetFaceCoordinateArray(obj#0, 0)"}},
+
+        // Faces of any corner count are read whole, transformed and handed back.
+        {"faces of 5, 8, 1000 and 100000 corners", kLargeFaces, kTypedTransform, 1, {}, kTransformed, kTypedParams, 5,
+         {}},
+
+        // Host answers out of the usual range.
+        {"a negative face count visits no face", kNegativeFaceCount, kTypedTransform, 1, {}, kUnchanged, {}, 0, {}},
+        {"corner counts of 0 and less are still handed back", kOddCornerCounts, kTypedTransform, 1, {},
+         kTransformed, kTypedParams, 3, {}},
+    };
+
+    // Texts that are numbers only in part, or not at all, typed into the move u field.
+    struct OddText {
+        const char* text;
+        float moveU;
+    };
+    const OddText kOddTexts[] = {
+        {"letters", 0},
+        {"1,5", 1},
+        {"   ", 0},
+        {"\\x82\\x50", 0},  // a full-width 1 in Shift_JIS
+        {kSixtyFourCharacters.c_str(), 0},  // the final 1 is character 64: never read
+        {"-2.5e-1xyz", -0.25f},
+        {".5", 0.5f},
+        {"  +3e0", 3},
+    };
+    for (const OddText& odd : kOddTexts) {
+        CommandScenario row = {std::string("move u typed as \"") + odd.text + "\"", kSquareAndTriangle,
+                               std::string("type 1013 \"") + odd.text + "\"; click 1", 1, {}, kTransformed,
+                               {0, 0, odd.moveU, 0, 1, 1, 0}, 2, {}};
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int HandedBack(void) {
+    int count = 0;
+    for (const HostCall& call : g_standIn.log) {
+        count += call.function == kMQObj_SetFaceCoordinateArray;
+    }
+    return count;
+}
+
+TEST(Command, Scenarios) {
+    for (const CommandScenario& row : Scenarios()) {
+        SCOPED_TRACE(std::string(g_profile->name) + ": " + row.name);
+        LoadDocument(row.mesh);
+        HostDocument before = g_standIn.document;
+        DriverRecord record;
+        BOOL result = RunCommand(row.steps.c_str(), &record);
+        EXPECT_EQ(row.result, result);
+        EXPECT_TRUE(SameLines(row.seen, record.observations));
+        EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document,
+                                          row.document == kTransformed ? &row.params : nullptr));
+        EXPECT_EQ(row.facesHandedBack, HandedBack());
+        if (!row.calls.empty()) {
+            EXPECT_TRUE(SameLines(row.calls, CallLog()));
+        }
+    }
+}
+
+// The mean is taken anew in every run, and the dialog opens with its defaults again.
+TEST(Command, TwoRunsInARow) {
+    LoadDocument("object vertices 3\nface 3  0 0  1 0  1 1  select 0 1\n");
+    DriverRecord first;
+    EXPECT_EQ(1, RunCommand("click 1019; read 1011; read 1012; type 1017 \"90\"; click 1", &first));
+    EXPECT_TRUE(SameLines({"text 1011 \"0.500000\"", "text 1012 \"0.000000\""}, first.observations));
+
+    LoadDocument("object vertices 3\nface 3  0 0  1 0  1 1  select 2\n");
+    DriverRecord second;
+    EXPECT_EQ(0, RunCommand("read 1011; read 1017; click 1019; read 1011; read 1012; click 2", &second));
+    EXPECT_TRUE(SameLines({"text 1011 \"0.00\"", "text 1017 \"0\"", "text 1011 \"1.000000\"",
+                           "text 1012 \"1.000000\""},
+                          second.observations));
+}
+
+// The host shares its C runtime with the plug-in; a comma-decimal locale chosen by the
+// host changes neither what the fields read nor what the button writes.
+TEST(Command, CommaDecimalLocaleOfTheHost) {
+    ASSERT_NE(nullptr, setlocale(LC_ALL, "French"));
+    ASSERT_STREQ(",", localeconv()->decimal_point);
+    LoadDocument("object vertices 3\nface 3  0 0  1 0  1 1  select 0 1\n");
+    HostDocument before = g_standIn.document;
+    DriverRecord record;
+    BOOL result = RunCommand("click 1019; read 1011; type 1013 \"0.5\"; type 1015 \"1,5\"; click 1", &record);
+    setlocale(LC_ALL, "C");
+    EXPECT_EQ(1, result);
+    EXPECT_TRUE(SameLines({"text 1011 \"0.500000\""}, record.observations));
+    TransformParams params = {0.5f, 0, 0.5f, 0, 1, 1, 0};
+    EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &params));
+}
+
+// A host that runs with the x87 unit at 53 bits and SSE rounding toward zero gets the
+// same bits, and its own settings back.
+TEST(Command, HostFloatingPointSettings) {
+    LoadDocument(kSquareAndTriangle);
+    HostDocument before = g_standIn.document;
+    FloatingPointControl original;
+    EnterExactArithmetic(&original);
+    LeaveExactArithmetic(&original);
+    FloatingPointControl host = original;
+    host.x87ControlWord = (uint16_t)((original.x87ControlWord & ~0x0F00) | 0x0200 | 0x0C00);
+    host.sseControlStatus = (original.sseControlStatus & ~0x6000u) | 0x6000u;
+    LeaveExactArithmetic(&host);
+    DriverRecord record;
+    BOOL result = RunCommand(kTypedTransform, &record);
+    FloatingPointControl after;
+    EnterExactArithmetic(&after);
+    LeaveExactArithmetic(&original);
+    EXPECT_EQ(1, result);
+    EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &kTypedParams));
+    EXPECT_EQ(host.x87ControlWord, after.x87ControlWord);
+    EXPECT_EQ(host.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetUpPluginTest(&argc, argv, true);
+    return RUN_ALL_TESTS();
+}

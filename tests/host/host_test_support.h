@@ -1,0 +1,55 @@
+// What the Windows-side tests share: the plug-in under test (its path and profile come
+// from the command line), the stand-in host's document, and comparisons that print the
+// first difference the way a reader wants to see it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog_driver.h"
+#include "host_calls.h"
+#include "plugin_module.h"
+#include "uv_transform.h"
+
+// The profile's user-visible values, written here from the product's description,
+// independently of the plug-in's own profile header.
+struct ProfileExpectations {
+    const char* name;
+    int column;  // 0 en-311, 1 ja-240: the column of two-profile tables
+    unsigned lowestHostVersion;
+    unsigned interfaceLevel;
+    const char* menuString;  // also the warning boxes' title and the dialog's caption
+    const char* noCurrentObjectText;
+    const char* noObjectText;
+    const char* emptyObjectText;
+};
+
+extern const ProfileExpectations* g_profile;
+extern PluginModule g_plugin;
+extern std::string g_pluginPath;
+
+// Parses --plugin=PATH and --profile=NAME, loads the plug-in and creates the host's
+// window; `initialise` also calls MQInit with this program's own file name.
+void SetUpPluginTest(int* argc, char** argv, bool initialise);
+
+// Replaces the stand-in document and empties the call log.
+void LoadDocument(const char* meshText);
+
+// Runs MQModifyObject(0) with the driver playing `steps`.
+BOOL RunCommand(const char* steps, DriverRecord* record);
+
+// The message box line the driver records for one of the profile's warnings.
+std::string WarningSeen(const char* text);
+
+// The call log as DescribeCall lines.
+std::vector<std::string> CallLog(void);
+
+// Compares line by line and reports the first index that differs (with both lines).
+::testing::AssertionResult SameLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
+// Every selected corner of the current object must be the arithmetic's transform of
+// its value in `before` (computed here with the profile's own arithmetic); every other
+// corner must keep its bits. With `params` null, nothing may have changed.
+::testing::AssertionResult TransformedAsExpected(const HostDocument& before, const HostDocument& after,
+                                                 const TransformParams* params);
