@@ -50,6 +50,7 @@ static double ProductWithSineX87(float factor, Extended sine) {
 struct PreparedSine {
     RotationTerms rotation;
     bool sineInRange;        // the sine is normal and within [2^-800, 1]
+    bool plainProduct;       // and the shipped form's zero and infinite products are IEEE's
     uint32_t significandHigh;  // ms = significandHigh * 2^32 + significandLow,
     uint32_t significandLow;   // leading bit set
     uint64_t sign;           // the sine's sign at bit 63 of a double
@@ -70,6 +71,15 @@ static inline PreparedSine PrepareSine(RotationTerms rotation) {
     // Below 2^-800 the product could leave the normal double range; a sine of a
     // float angle is never that small unless it is 0.
     prepared.sineInRange = (significand >> 63) != 0 && exponent >= 16383 - 800 && exponent <= 16383;
+    // The shipped form multiplies by the two halves of the sine separately: a zero
+    // factor gives +0 there and an infinite one NaN when the halves differ in sign (or
+    // the low half is 0), where a single product gives a signed zero or an infinity.
+    // With halves of one sign, every factor gives what one IEEE product gives.
+    const Extended kSplitter = 4294967297.0L;
+    Extended scaled = rotation.s * kSplitter;
+    Extended sineHigh = scaled - (scaled - rotation.s);
+    Extended sineLow = rotation.s - sineHigh;
+    prepared.plainProduct = prepared.sineInRange && sineLow != 0 && signbit(sineLow) == signbit(sineHigh);
     // f * s = (mf * ms / 2^25) * 2^(Ef - 127 - 23 + Es - 16383 - 63 + 25); its biased
     // double exponent is Ef + Es - 15548, within [36, 1089] for the ranges allowed here.
     prepared.scaleExponent = exponent - 15548;
@@ -153,6 +163,9 @@ __attribute__((noinline, cold)) static double ProductWithSineOtherAtDouble(float
 }
 
 static inline double ProductWithSineDoublePrecision(float factor, const PreparedSine* sine) {
+    if (sine->plainProduct) {
+        return (double)((Extended)factor * sine->rotation.s);  // every factor, NaN too
+    }
     uint32_t magnitude = FloatBits(factor) & 0x7FFFFFFF;
     if (magnitude - 1 >= 0x7F7FFFFF || !sine->sineInRange) {
         return ProductWithSineOtherAtDouble(factor, sine->rotation.s);  // zero, infinite, NaN
