@@ -1,10 +1,13 @@
-// ja-240, a faster exact form of the product of a float and the extended sine,
-// rounded once to double, and the per-corner transform built on it.
+// ja-240: two faster forms of the product of a float and the extended sine, rounded
+// once to double, each with the per-corner transform built on it, for the benchmark
+// and for sine_product_check, which holds them to the bits of the shipped code.
 //
 // The shipped form splits the 64-bit sine into two 32-bit halves on the x87 unit,
-// adds the two exact partial products, and fixes the sum up to round-to-odd with
-// nextafterl (a library call, taken for about half of all corners) before the
-// narrowing to double. Here the product is formed exactly in integers instead:
+// adds the two exact partial products, and fixes the sum up to round-to-odd before
+// the narrowing to double. The fix-up is what costs: its branch on the last bit of
+// the sum goes either way at random, and about half of all products call nextafterl.
+//
+// Integer form: the product is formed exactly in integers.
 //   f = mf * 2^ef, mf the 24-bit significand of a normal float (leading bit 23);
 //   s = ms * 2^es, ms the 64-bit significand of the extended sine (leading bit 63);
 //   mf * ms < 2^88 is formed exactly from two 64-bit integer products. Its top 63
@@ -14,8 +17,12 @@
 //   nearest at p bits, equals a single rounding to nearest. The power of two that
 //   scales it back is exact, as the result is a normal double for the sine's range
 //   below. No 128-bit type and no x87 arithmetic: the same on i686.
-// A zero, subnormal, infinite or NaN factor, and a sine outside that range, take the
-// shipped x87 form, so that even the signs of zeros stay as they were.
+//
+// Double-precision form: one x87 multiplication under precision control 53 bits,
+// which rounds the exact 88-bit product once to a 53-bit significand (see below).
+//
+// Both keep the shipped form for a zero, subnormal, infinite or NaN factor, and for
+// a sine outside their range, so that even the signs of zeros stay as they were.
 #pragma once
 #include <math.h>
 #include <stdint.h>

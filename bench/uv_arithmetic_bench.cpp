@@ -1,7 +1,9 @@
 // Corners per second of the per-corner arithmetic of one profile, beside a plain copy
 // of the same corners as the floor: the transform with the angle prepared once per
 // run, the mean of the selection, and (for scale) the transform that prepares the
-// angle for every corner. In ja-240 also the faster exact sine product.
+// angle for every corner. In ja-240 also the transform with the two faster exact
+// sine products of sine_product.h, and, not exact, with a plain double product, which
+// shows what the rest of the arithmetic costs.
 #include <benchmark/benchmark.h>
 
 #include <random>

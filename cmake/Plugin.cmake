@@ -33,5 +33,5 @@ foreach(profile IN LISTS TILVANE_PROFILES)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}/lib)
   # The whole core goes in; the .def file alone decides what is exported.
-  target_link_options(tilvane_${profile} PRIVATE -Wl,--no-undefined -Wl,--no-insert-timestamp -s)
+  target_link_options(tilvane_${profile} PRIVATE -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows -s)
 endforeach()

@@ -23,7 +23,8 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 
 for profile in en-311 ja-240; do
-  "$tree/uv_bench_$profile" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  "$tree/uv_bench_$profile" --benchmark_filter=-TransformUnprepared \
+    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out="$results/$profile.json" >/dev/null
 done
 

@@ -22,5 +22,18 @@ for profile in en-311 ja-240; do
   install -D -m 644 "build/i686/$profile/Tilvane.dll" "dist/$profile/Tilvane.dll"
   install -D -m 644 "build/x86_64/$profile/Tilvane.dll" "dist/x64/$profile/Tilvane.dll"
 done
+# One zip per profile for users: the DLL and a short text in the profile's code page.
+for profile in en-311 ja-240; do
+  package=$(mktemp -d)
+  cp "dist/$profile/Tilvane.dll" "$package/Tilvane.dll"
+  cp "res/$profile/user-readme.txt" "$package/README.txt"
+  rm -f "dist/Tilvane-$profile.zip"
+  (cd "$package" && zip -q -X "$here/dist/Tilvane-$profile.zip" Tilvane.dll README.txt)
+  rm -rf "$package"
+done
 echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"
+echo "build: dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip (for users)"
+if [ "${TILVANE_NO_DEMO:-}" != 1 ]; then
+  bash scripts/demo.sh
+fi

@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
-bash scripts/build.sh
+TILVANE_NO_DEMO=1 bash scripts/build.sh
 
 # One CTestTestfile over the three trees: ctest runs them as one suite.
 cat > build/CTestTestfile.cmake <<'CTEST'

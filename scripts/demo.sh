@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The demo at the end of the build: the en-311 plug-in (x64 build) in the stand-in host
+# on the sample mesh, answering its dialog with a move of 0.1, a scale of 0.5 and an
+# angle of 30 degrees about the selection center. Prints the selected corners before and
+# after, and writes the before/after picture to dist/demo/.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+mkdir -p dist/demo
+steps='click 1019; type 1013 "0.1"; type 1015 "0.5"; type 1016 "0.5"; type 1017 "30"; click 1'
+echo "demo: tilvane-host dist/x64/en-311/Tilvane.dll standin/samples/demo.mesh --steps '$steps'"
+scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe dist/x64/en-311/Tilvane.dll \
+  standin/samples/demo.mesh --steps "$steps" --svg dist/demo/uv-before-after.svg 2> >(grep -v '^X connection' >&2)
+rsvg-convert -o dist/demo/uv-before-after.png dist/demo/uv-before-after.svg
+echo "demo: picture in dist/demo/uv-before-after.svg and .png"

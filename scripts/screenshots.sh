@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Redoes the pictures under docs/: the open dialog of each profile as Wine draws it
+# (the Japanese one in code page 932, with its face name mapped to a CJK font), and the
+# demo's before/after UV layout. Needs scripts/build.sh to have run.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+source scripts/wine-env.sh
+mkdir -p docs
+for profile in en-311 ja-240; do
+  lang=C.UTF-8
+  [ "$profile" = ja-240 ] && lang=ja_JP.UTF-8
+  LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
+    standin/samples/demo.mesh \
+    --steps "click 1019; type 1013 \"0.1\"; type 1015 \"0.5\"; type 1016 \"0.5\"; type 1017 \"30\"; screenshot docs/dialog-$profile.png; close" \
+    > /dev/null 2> >(grep -v '^X connection' >&2)
+  echo "screenshots: docs/dialog-$profile.png"
+done
+bash scripts/demo.sh > /dev/null
+cp dist/demo/uv-before-after.svg docs/demo-uv.svg
+rsvg-convert -o docs/demo-uv.png docs/demo-uv.svg
+echo "screenshots: docs/demo-uv.png"
