@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "host_test_support.h"
+#include "import_watch.h"
 #include "standin_host.h"
 
 namespace {
@@ -260,6 +261,78 @@ TEST(Command, HostFloatingPointSettings) {
     EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &kTypedParams));
     EXPECT_EQ(host.x87ControlWord, after.x87ControlWord);
     EXPECT_EQ(host.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
+}
+
+// Faces of up to four corners cost no allocation at all, however many there are;
+// larger faces borrow heap memory and give all of it back.
+int g_allocations;
+int g_releases;
+void* (WINAPI* g_realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+BOOL (WINAPI* g_realHeapFree)(HANDLE, DWORD, void*);
+void* (__cdecl* g_realMalloc)(size_t);
+void* (__cdecl* g_realCalloc)(size_t, size_t);
+void* (__cdecl* g_realRealloc)(void*, size_t);
+
+void* WINAPI CountedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
+    ++g_allocations;
+    return g_realHeapAlloc(heap, flags, size);
+}
+BOOL WINAPI CountedHeapFree(HANDLE heap, DWORD flags, void* block) {
+    ++g_releases;
+    return g_realHeapFree(heap, flags, block);
+}
+void* __cdecl CountedMalloc(size_t size) {
+    ++g_allocations;
+    return g_realMalloc(size);
+}
+void* __cdecl CountedCalloc(size_t count, size_t size) {
+    ++g_allocations;
+    return g_realCalloc(count, size);
+}
+void* __cdecl CountedRealloc(void* block, size_t size) {
+    ++g_allocations;
+    return g_realRealloc(block, size);
+}
+
+TEST(Command, AllocationOnlyForFacesOfMoreThanFourCorners) {
+    HMODULE plugin = g_plugin.module;
+    *(void**)&g_realHeapAlloc = PatchImport(plugin, "HeapAlloc", (void*)CountedHeapAlloc);
+    *(void**)&g_realHeapFree = PatchImport(plugin, "HeapFree", (void*)CountedHeapFree);
+    *(void**)&g_realMalloc = PatchImport(plugin, "malloc", (void*)CountedMalloc);
+    *(void**)&g_realCalloc = PatchImport(plugin, "calloc", (void*)CountedCalloc);
+    *(void**)&g_realRealloc = PatchImport(plugin, "realloc", (void*)CountedRealloc);
+    ASSERT_NE(nullptr, g_realHeapAlloc);
+    ASSERT_NE(nullptr, g_realHeapFree);
+
+    struct Row {
+        const char* name;
+        const char* mesh;
+        bool allocates;
+    };
+    const Row kRows[] = {
+        {"10,000 quads and a triangle", "object vertices 4\ngrid 100 100 selected\nface 3 0 0 1 0 1 1 select all\n",
+         false},
+        {"faces of 5 to 100,000 corners", kLargeFaces, true},
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        LoadDocument(row.mesh);
+        g_allocations = 0;
+        g_releases = 0;
+        DriverRecord record;
+        EXPECT_EQ(1, RunCommand(("click 1019; " + std::string(kTypedTransform)).c_str(), &record));
+        if (row.allocates) {
+            EXPECT_GT(g_allocations, 0);
+        } else {
+            EXPECT_EQ(0, g_allocations);
+        }
+        EXPECT_EQ(g_allocations, g_releases);
+    }
+    PatchImport(plugin, "HeapAlloc", (void*)g_realHeapAlloc);
+    PatchImport(plugin, "HeapFree", (void*)g_realHeapFree);
+    PatchImport(plugin, "malloc", (void*)g_realMalloc);
+    PatchImport(plugin, "calloc", (void*)g_realCalloc);
+    PatchImport(plugin, "realloc", (void*)g_realRealloc);
 }
 
 }  // namespace
