@@ -35,3 +35,29 @@ foreach(profile IN LISTS TILVANE_PROFILES)
   # The whole core goes in; the .def file alone decides what is exported.
   target_link_options(tilvane_${profile} PRIVATE -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows -s)
 endforeach()
+
+# Two throwaway plug-ins that get a calling convention wrong, to prove that the tests
+# which run the 32-bit files for real can fail: exports that remove their own arguments
+# though exported under the plain names, and host function pointers that expect the
+# caller to remove them. On x86-64 there is one convention and nothing to prove.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+  set(wrong_conventions_exports PLUGIN_EXPORT_CALL=__stdcall)
+  set(wrong_conventions_host_calls HOST_CALL=__cdecl)
+  foreach(kind exports host_calls)
+    add_library(tilvane_core_wrong_${kind} STATIC ${TILVANE_CORE_SOURCES})
+    target_compile_definitions(tilvane_core_wrong_${kind} PRIVATE ${wrong_conventions_${kind}})
+    target_include_directories(tilvane_core_wrong_${kind} PUBLIC
+      ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
+    target_link_libraries(tilvane_core_wrong_${kind} PUBLIC tilvane_uv_en-311 tilvane_text user32)
+    add_library(tilvane_wrong_${kind} SHARED
+      ${PROJECT_SOURCE_DIR}/res/en-311/Tilvane.rc ${PROJECT_SOURCE_DIR}/src/entry/Tilvane.def)
+    target_link_libraries(tilvane_wrong_${kind} PRIVATE tilvane_core_wrong_${kind})
+    target_include_directories(tilvane_wrong_${kind} PRIVATE
+      ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/dialog)
+    set_target_properties(tilvane_wrong_${kind} PROPERTIES
+      OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wrong-${kind}
+      ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wrong-${kind}/lib)
+    target_link_options(tilvane_wrong_${kind} PRIVATE -Wl,--enable-stdcall-fixup)
+  endforeach()
+endif()

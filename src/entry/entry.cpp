@@ -19,28 +19,28 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     return TRUE;
 }
 
-extern "C" unsigned int __cdecl MQCheckVersion(unsigned int hostVersion) {
+extern "C" unsigned int PLUGIN_EXPORT_CALL MQCheckVersion(unsigned int hostVersion) {
     return hostVersion >= kLowestHostVersion ? kInterfaceLevel : 0;
 }
 
-extern "C" void __cdecl MQGetPlugInID(unsigned int* first, unsigned int* second) {
+extern "C" void PLUGIN_EXPORT_CALL MQGetPlugInID(unsigned int* first, unsigned int* second) {
     *first = kPlugInIdFirst;
     *second = kPlugInIdSecond;
 }
 
-extern "C" const char* __cdecl MQGetPlugInName(void) {
+extern "C" const char* PLUGIN_EXPORT_CALL MQGetPlugInName(void) {
     return kNameText;
 }
 
-extern "C" int __cdecl MQGetPlugInType(void) {
+extern "C" int PLUGIN_EXPORT_CALL MQGetPlugInType(void) {
     return kPlugInKindObject;
 }
 
-extern "C" const char* __cdecl MQEnumString(int index) {
+extern "C" const char* PLUGIN_EXPORT_CALL MQEnumString(int index) {
     return index == 0 ? kMenuString : nullptr;
 }
 
-extern "C" BOOL __cdecl MQModifyObject(int index, DocHandle doc) {
+extern "C" BOOL PLUGIN_EXPORT_CALL MQModifyObject(int index, DocHandle doc) {
     if (index != 0) {
         return FALSE;
     }

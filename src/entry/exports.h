@@ -6,23 +6,29 @@
 
 #include "../host/host_interface.h"
 
+// The host calls every export with the C convention: the caller removes the arguments.
+// Only the throwaway builds that prove the 32-bit tests can fail name another one.
+#ifndef PLUGIN_EXPORT_CALL
+#define PLUGIN_EXPORT_CALL __cdecl
+#endif
+
 extern "C" {
-unsigned int __cdecl MQCheckVersion(unsigned int hostVersion);
-int __cdecl MQInit(const char* hostModuleName);
-void __cdecl MQGetPlugInID(unsigned int* first, unsigned int* second);
-const char* __cdecl MQGetPlugInName(void);
-int __cdecl MQGetPlugInType(void);
-const char* __cdecl MQEnumString(int index);
-BOOL __cdecl MQModifyObject(int index, DocHandle doc);
+unsigned int PLUGIN_EXPORT_CALL MQCheckVersion(unsigned int hostVersion);
+int PLUGIN_EXPORT_CALL MQInit(const char* hostModuleName);
+void PLUGIN_EXPORT_CALL MQGetPlugInID(unsigned int* first, unsigned int* second);
+const char* PLUGIN_EXPORT_CALL MQGetPlugInName(void);
+int PLUGIN_EXPORT_CALL MQGetPlugInType(void);
+const char* PLUGIN_EXPORT_CALL MQEnumString(int index);
+BOOL PLUGIN_EXPORT_CALL MQModifyObject(int index, DocHandle doc);
 }
 
-typedef unsigned int(__cdecl* MQCheckVersion_Proc)(unsigned int hostVersion);
-typedef int(__cdecl* MQInit_Proc)(const char* hostModuleName);
-typedef void(__cdecl* MQGetPlugInID_Proc)(unsigned int* first, unsigned int* second);
-typedef const char*(__cdecl* MQGetPlugInName_Proc)(void);
-typedef int(__cdecl* MQGetPlugInType_Proc)(void);
-typedef const char*(__cdecl* MQEnumString_Proc)(int index);
-typedef BOOL(__cdecl* MQModifyObject_Proc)(int index, DocHandle doc);
+typedef unsigned int(PLUGIN_EXPORT_CALL* MQCheckVersion_Proc)(unsigned int hostVersion);
+typedef int(PLUGIN_EXPORT_CALL* MQInit_Proc)(const char* hostModuleName);
+typedef void(PLUGIN_EXPORT_CALL* MQGetPlugInID_Proc)(unsigned int* first, unsigned int* second);
+typedef const char*(PLUGIN_EXPORT_CALL* MQGetPlugInName_Proc)(void);
+typedef int(PLUGIN_EXPORT_CALL* MQGetPlugInType_Proc)(void);
+typedef const char*(PLUGIN_EXPORT_CALL* MQEnumString_Proc)(int index);
+typedef BOOL(PLUGIN_EXPORT_CALL* MQModifyObject_Proc)(int index, DocHandle doc);
 
 // The plug-in's own module, which holds the dialog template.
 extern HINSTANCE g_moduleHandle;

@@ -6,15 +6,21 @@
 
 #include "uv_types.h"
 
+// The host's functions remove their own arguments (stdcall). Only the throwaway builds
+// that prove the 32-bit tests can fail name another convention.
+#ifndef HOST_CALL
+#define HOST_CALL WINAPI
+#endif
+
 typedef struct HostDocument* DocHandle;  // opaque, handed back unchanged
 typedef struct HostObject* ObjHandle;    // opaque; null means no object
 
-typedef HWND(WINAPI* MQ_GetWindowHandle_Proc)(void);
-typedef int(WINAPI* MQDoc_GetCurrentObjectIndex_Proc)(DocHandle doc);
-typedef ObjHandle(WINAPI* MQDoc_GetObject_Proc)(DocHandle doc, int objectIndex);
-typedef int(WINAPI* MQObj_GetVertexCount_Proc)(ObjHandle object);
-typedef int(WINAPI* MQObj_GetFaceCount_Proc)(ObjHandle object);
-typedef int(WINAPI* MQObj_GetFacePointCount_Proc)(ObjHandle object, int face);
-typedef BOOL(WINAPI* MQObj_GetFaceCoordinateArray_Proc)(ObjHandle object, int face, UvCoord* corners);
-typedef BOOL(WINAPI* MQDoc_IsSelectUVVertex_Proc)(DocHandle doc, int objectIndex, int face, int corner);
-typedef BOOL(WINAPI* MQObj_SetFaceCoordinateArray_Proc)(ObjHandle object, int face, UvCoord* corners);
+typedef HWND(HOST_CALL* MQ_GetWindowHandle_Proc)(void);
+typedef int(HOST_CALL* MQDoc_GetCurrentObjectIndex_Proc)(DocHandle doc);
+typedef ObjHandle(HOST_CALL* MQDoc_GetObject_Proc)(DocHandle doc, int objectIndex);
+typedef int(HOST_CALL* MQObj_GetVertexCount_Proc)(ObjHandle object);
+typedef int(HOST_CALL* MQObj_GetFaceCount_Proc)(ObjHandle object);
+typedef int(HOST_CALL* MQObj_GetFacePointCount_Proc)(ObjHandle object, int face);
+typedef BOOL(HOST_CALL* MQObj_GetFaceCoordinateArray_Proc)(ObjHandle object, int face, UvCoord* corners);
+typedef BOOL(HOST_CALL* MQDoc_IsSelectUVVertex_Proc)(DocHandle doc, int objectIndex, int face, int corner);
+typedef BOOL(HOST_CALL* MQObj_SetFaceCoordinateArray_Proc)(ObjHandle object, int face, UvCoord* corners);

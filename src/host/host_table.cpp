@@ -35,7 +35,7 @@ bool HostTableIsComplete(void) {
     return true;
 }
 
-extern "C" int MQInit(const char* hostModuleName) {
+extern "C" int PLUGIN_EXPORT_CALL MQInit(const char* hostModuleName) {
     HMODULE host = LoadLibraryA(hostModuleName);
     if (host == NULL) {
         return 0;  // table untouched, nothing to release
