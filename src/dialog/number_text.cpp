@@ -20,72 +20,55 @@ static bool IsCSpace(char c) {
 // the arithmetic below from overflowing on texts such as 1e99999999999.
 enum { kExponentClamp = 100000 };
 
-double ConvertFieldText(const char* text) {
-    // The number's digits and exponent, rewritten as "[-]DIGITSe[-]EXP" with no
-    // decimal point at all, so that strtod needs nothing from the locale.
-    char canonical[kFieldTextCapacity + 16];
-    int length = 0;
-    int digitCount = 0;
-    bool sawDigit = false;
-    long exponent = 0;  // power of ten applied to the integer formed by the digits
-    int pendingZeros = 0;  // zeros after the last nonzero digit, not yet written
+// The significant digits of a number: leading zeros dropped, trailing zeros counted so
+// that they can become part of the exponent instead.
+struct Digits {
+    char text[kFieldTextCapacity];
+    int count;
+    int trailingZeros;
+};
 
+static void TakeDigit(Digits* digits, char digit) {
+    if (digits->count == 0 && digit == '0') {
+        return;  // a leading zero adds nothing
+    }
+    digits->text[digits->count++] = digit;
+    digits->trailingZeros = digit == '0' ? digits->trailingZeros + 1 : 0;
+}
+
+double ConvertFieldText(const char* text) {
     const char* end = text + strnlen(text, kFieldTextCapacity - 1);
     const char* p = text;
     while (p < end && IsCSpace(*p)) {
         ++p;
     }
+    bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
-        if (*p == '-') {
-            canonical[length++] = '-';
-        }
+        negative = *p == '-';
         ++p;
     }
+    Digits digits = {};
+    bool sawDigit = false;
+    long exponent = 0;  // the power of ten that the integer formed by the digits takes
     for (; p < end && IsDigit(*p); ++p) {
         sawDigit = true;
-        if (*p == '0') {
-            if (digitCount > 0) {
-                ++pendingZeros;  // may yet be followed by a nonzero digit
-            }
-            continue;
-        }
-        for (; pendingZeros > 0; --pendingZeros) {
-            canonical[length++] = '0';
-            ++digitCount;
-        }
-        canonical[length++] = *p;
-        ++digitCount;
+        TakeDigit(&digits, *p);
     }
-    exponent += pendingZeros;  // trailing zeros of the integer part
-    pendingZeros = 0;
     if (p < end && *p == '.') {
-        ++p;
-        for (; p < end && IsDigit(*p); ++p) {
+        for (++p; p < end && IsDigit(*p); ++p) {
             sawDigit = true;
+            TakeDigit(&digits, *p);
             exponent -= 1;
-            if (*p == '0') {
-                if (digitCount > 0) {
-                    ++pendingZeros;
-                }
-                continue;
-            }
-            for (; pendingZeros > 0; --pendingZeros) {
-                canonical[length++] = '0';
-                ++digitCount;
-            }
-            canonical[length++] = *p;
-            ++digitCount;
         }
-        exponent += pendingZeros;  // trailing zeros of the fraction change nothing
     }
     if (!sawDigit) {
-        return 0.0;
+        return 0.0;  // no number at all, not even "0"
     }
     if (p < end && (*p == 'e' || *p == 'E')) {
         const char* q = p + 1;
-        bool negative = false;
+        bool negativeExponent = false;
         if (q < end && (*q == '+' || *q == '-')) {
-            negative = (*q == '-');
+            negativeExponent = *q == '-';
             ++q;
         }
         if (q < end && IsDigit(*q)) {  // an exponent needs a digit, else "e" ends the number
@@ -95,11 +78,13 @@ double ConvertFieldText(const char* text) {
                     value = value * 10 + (*q - '0');
                 }
             }
-            exponent += negative ? -value : value;
+            exponent += negativeExponent ? -value : value;
         }
     }
-    if (digitCount == 0) {
-        canonical[length++] = '0';
+    digits.count -= digits.trailingZeros;
+    exponent += digits.trailingZeros;
+    if (digits.count == 0) {
+        digits.text[digits.count++] = '0';
         exponent = 0;
     }
     if (exponent > kExponentClamp) {
@@ -107,7 +92,9 @@ double ConvertFieldText(const char* text) {
     } else if (exponent < -kExponentClamp) {
         exponent = -kExponentClamp;
     }
-    snprintf(canonical + length, sizeof canonical - length, "e%ld", exponent);
+    // "[-]DIGITSe[-]EXP" has no decimal point at all, so strtod needs nothing from the locale.
+    char canonical[kFieldTextCapacity + 16];
+    snprintf(canonical, sizeof canonical, "%s%.*se%ld", negative ? "-" : "", digits.count, digits.text, exponent);
     return strtod(canonical, NULL);
 }
 
