@@ -9,6 +9,8 @@
 #include "exports.h"
 #include "host_table.h"
 
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
 namespace {
 
 std::string g_hostDirectory;
@@ -111,6 +113,19 @@ TEST(HostTable, RepeatedInitRebindsFromTheStart) {
     EXPECT_TRUE(HostTableIsComplete());
     EXPECT_NE(Sentinel(0), Entry(0));
     EXPECT_NE(Sentinel(kHostBindingCount - 1), Entry(kHostBindingCount - 1));
+}
+
+// The module entry keeps the handle it is given, whatever the notification, and never
+// refuses the load.
+TEST(ModuleEntry, StoresTheHandleForEveryReason) {
+    const DWORD kReasons[] = {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH, 0x7F};
+    HINSTANCE original = g_moduleHandle;
+    for (DWORD reason : kReasons) {
+        HINSTANCE handle = (HINSTANCE)(intptr_t)(0x10000 + reason * 0x1000);
+        EXPECT_EQ(TRUE, DllMain(handle, reason, nullptr)) << "reason " << reason;
+        EXPECT_EQ(handle, g_moduleHandle) << "reason " << reason;
+    }
+    g_moduleHandle = original;
 }
 
 }  // namespace
