@@ -88,7 +88,7 @@ PY
 
 echo "$table"
 
-readme=README.md
+readme=${BENCH_README:-README.md}  # another file for a trial run
 if grep -qx '<!-- bench:begin -->' "$readme" && grep -qx '<!-- bench:end -->' "$readme"; then
   /usr/bin/python3 - "$readme" "$table" <<'PY'
 import sys

@@ -4,7 +4,12 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/wine-env.sh"
 "$here/scripts/wine-prefix.sh"
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" wine "$@"
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$@"
 fi
-exec wine "$@"
+# Wine's own processes outlive the program by a moment and complain when the virtual
+# display goes away under them; that line says nothing about the program.
+xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" 2> >(grep -v --line-buffered '^X connection to .* broken' >&2)
+status=$?
+wait
+exit $status

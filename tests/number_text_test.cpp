@@ -39,6 +39,11 @@ const ConversionRow kConversionRows[] = {
     {"1E2", 100.0},
     {"100", 100.0},
     {"001.0500", 1.05},
+    {"10.5", 10.5},  // a zero that ends the whole part, with decimals after it
+    {"20.25", 20.25},
+    {"10.500000", 10.5},
+    {"890.123474", 890.123474},
+    {"100.001", 100.001},
     {"1e39", 1e39},
     {"-1e39", -1e39},
     {"1e400", INFINITY},
