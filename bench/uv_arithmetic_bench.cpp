@@ -1,18 +1,13 @@
 // Corners per second of the per-corner arithmetic of one profile, beside a plain copy
 // of the same corners as the floor: the transform with the angle prepared once per
-// run, the mean of the selection, and (for scale) the transform that prepares the
-// angle for every corner. In ja-240 also the transform with the two faster exact
-// sine products of sine_product.h, and, not exact, with a plain double product, which
-// shows what the rest of the arithmetic costs.
+// run (inside the exact-arithmetic section, as the command runs it), the mean of the
+// selection, and for scale the transform that prepares the angle for every corner.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "uv_transform.h"
-#if TILVANE_BENCH_JA240
-#include "sine_product.h"
-#endif
 
 namespace {
 
@@ -58,10 +53,13 @@ void Transform(benchmark::State& state) {
     const std::vector<UvCoord>& in = Corners();
     std::vector<UvCoord> out(in.size());
     for (auto _ : state) {
+        FloatingPointControl host;
+        EnterExactArithmetic(&host);
         RotationTerms rotation = PrepareRotation(kParams.angle);
         for (size_t i = 0; i < in.size(); ++i) {
             out[i] = ApplyPreparedTransform(in[i], &kParams, &rotation);
         }
+        LeaveExactArithmetic(&host);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -97,98 +95,6 @@ void TransformUnprepared(benchmark::State& state) {
     Finish(state, in.size());
 }
 BENCHMARK(TransformUnprepared)->Unit(benchmark::kMillisecond);
-
-#if TILVANE_BENCH_JA240
-void TransformIntegerSine(benchmark::State& state) {
-    const std::vector<UvCoord>& in = Corners();
-    std::vector<UvCoord> out(in.size());
-    for (auto _ : state) {
-        PreparedSine rotation = PrepareSine(PrepareRotation(kParams.angle));
-        for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = ApplyPreparedTransformIntegerSine(in[i], &kParams, &rotation);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Finish(state, in.size());
-}
-BENCHMARK(TransformIntegerSine);
-
-void TransformDoublePrecisionLoop(benchmark::State& state) {
-    const std::vector<UvCoord>& in = Corners();
-    std::vector<UvCoord> out(in.size());
-    for (auto _ : state) {
-        PreparedSine rotation = PrepareSine(PrepareRotation(kParams.angle));
-        uint16_t saved = GetX87Control();
-        SetX87Control(kX87DoublePrecision);
-        for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = ApplyPreparedTransformDoublePrecision(in[i], &kParams, &rotation);
-        }
-        SetX87Control(saved);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Finish(state, in.size());
-}
-BENCHMARK(TransformDoublePrecisionLoop);
-
-void TransformDoublePrecisionCorner(benchmark::State& state) {
-    const std::vector<UvCoord>& in = Corners();
-    std::vector<UvCoord> out(in.size());
-    for (auto _ : state) {
-        PreparedSine rotation = PrepareSine(PrepareRotation(kParams.angle));
-        for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = ApplyPreparedTransformSwitchingPrecision(in[i], &kParams, &rotation);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Finish(state, in.size());
-}
-BENCHMARK(TransformDoublePrecisionCorner);
-
-// Not exact, for the benchmark only: the same transform with each sine product a
-// plain double multiplication by the sine rounded to double, to show what the exact
-// product costs on top of the rest of the arithmetic.
-__attribute__((noinline)) static UvCoord ApplyPreparedTransformPlainSine(
-    UvCoord corner, const TransformParams* params, const double* sine, float cosine) {
-    double centerU = Widen(params->centerU);
-    double centerV = Widen(params->centerV);
-
-    double vStretched = ((Widen(params->moveV) + Widen(corner.v)) - centerV) * Widen(params->scaleV);
-    float dv = RoundToFloat((vStretched + centerV) - centerV);
-    double uStretched = ((Widen(params->moveU) + Widen(corner.u)) - centerU) * Widen(params->scaleU);
-    float du = RoundToFloat((uStretched + centerU) - centerU);
-
-    double c = Widen(cosine);
-    double dvc = Widen(dv) * c;
-    double dus = Widen(du) * *sine;
-    float vRotated = RoundToFloat((dvc - dus) + centerV);
-    double duc = Widen(du) * c;
-    double dvs = Widen(dv) * *sine;
-    float uRotated = RoundToFloat((duc + dvs) + centerU);
-
-    UvCoord result = {uRotated, vRotated};
-    return result;
-}
-
-// Not exact: the rest of the arithmetic, with a plain product in place of the exact one.
-void TransformPlainSineInexact(benchmark::State& state) {
-    const std::vector<UvCoord>& in = Corners();
-    std::vector<UvCoord> out(in.size());
-    for (auto _ : state) {
-        RotationTerms rotation = PrepareRotation(kParams.angle);
-        double sine = (double)rotation.s;
-        for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = ApplyPreparedTransformPlainSine(in[i], &kParams, &sine, rotation.c);
-        }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    Finish(state, in.size());
-}
-BENCHMARK(TransformPlainSineInexact);
-#endif
 
 }  // namespace
 

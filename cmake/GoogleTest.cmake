@@ -30,11 +30,12 @@ function(tilvane_add_unit_test name source library)
     return()
   endif()
   gtest_discover_tests(${name} TEST_PREFIX native.${name}. PROPERTIES LABELS native)
-  # valgrind models neither the x87 precision control nor the SSE flush modes, so the
-  # test that installs a host's settings is left to the plain and sanitized runs.
+  # valgrind models neither the x87 precision control nor the SSE flush modes, and it
+  # carries x87 values as doubles: the tests that depend on those are left to the
+  # plain and sanitized runs.
   add_test(NAME valgrind.${name}
            COMMAND ${VALGRIND} --error-exitcode=9 --leak-check=full --quiet
-                   $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*)
+                   $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*:SineProduct.*)
   set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind)
 
   # The same sources again, with their library, under AddressSanitizer and UBSan.

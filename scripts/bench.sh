@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Speed of the per-corner arithmetic, natively, per profile: the transform with the
-# angle prepared once, the mean of the selection, and a plain copy of the same
-# corners as the floor, all measured side by side in one run of each program. Not
-# part of the tests. Prints a table and, when README.md has the lines
-# <!-- bench:begin --> and <!-- bench:end -->, puts the table between them.
-#   bash scripts/bench.sh                     # build (Release), run, table
-#   BENCH_VERIFY_MILLIONS=100 bash scripts/bench.sh   # also check the faster ja-240
-#                                             # sine products to the bit on 100M cases
+# Measured speed, not part of the tests. Two benchmarks, each measuring its subject
+# and its baseline side by side in one run:
+#   1. the per-corner arithmetic, natively per profile (Google Benchmark): transform
+#      with the angle prepared once, the mean, and a plain copy of the corners as floor;
+#   2. the whole command in the stand-in host under Wine on 10k, 100k and 1M quads,
+#      beside the same host calls made by the stand-in host itself with no plug-in.
+# Prints the tables and puts them into README.md between <!-- bench:begin --> and
+# <!-- bench:end --> (BENCH_README=FILE for another file).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
-bash scripts/setup.sh
+TILVANE_NO_DEMO=1 bash scripts/build.sh >/dev/null
 
 tree=build/bench
 if [ ! -f "$tree/build.ninja" ]; then
@@ -26,69 +26,46 @@ for profile in en-311 ja-240; do
   "$tree/uv_bench_$profile" --benchmark_filter=-TransformUnprepared \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     --benchmark_format=json --benchmark_out="$results/$profile.json" >/dev/null
+  scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe "dist/x64/$profile/Tilvane.dll" 5 \
+    2>&1 >/dev/null | grep '^tsv' > "$results/wine-$profile.tsv"
 done
 
-# --- Whole-command benchmark under Wine: add it here. ------------------------------
-# Write one JSON file per profile into "$results" named wine-<profile>.json, shaped
-# {"command_ms": <number>, "corners": <number>}; the table below picks it up.
-bench_whole_command() {
-  :
-}
-bench_whole_command
-# -----------------------------------------------------------------------------------
-
-if [ -n "${BENCH_VERIFY_MILLIONS:-}" ]; then
-  "$tree/sine_product_check" "$BENCH_VERIFY_MILLIONS"
-fi
-
 table=$(/usr/bin/python3 - "$results" <<'PY'
-import json, os, platform, sys
+import datetime, json, os, platform, sys
 
 results = sys.argv[1]
-
-def rates(profile):
+cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
+out = [f"Measured {datetime.date.today()} on {cpu}, {os.cpu_count()} cores, one used. "
+       "Each ratio compares two figures taken side by side in one run.", "",
+       "Per-corner arithmetic, native x86_64, median of 5 runs of 2^20 corners:", "",
+       "| profile | transform Mcorners/s | mean Mcorners/s | copy floor Mcorners/s | copy / transform | copy / mean |",
+       "|---|---:|---:|---:|---:|---:|"]
+for profile in ("en-311", "ja-240"):
     with open(os.path.join(results, profile + ".json")) as f:
         data = json.load(f)
-    return {b["run_name"]: b["items_per_second"] / 1e6
-            for b in data["benchmarks"] if b.get("aggregate_name") == "median"}, data["context"]
-
-lines = ["| profile | transform Mcorners/s | mean Mcorners/s | copy floor Mcorners/s "
-         "| copy / transform | copy / mean |",
-         "|---|---:|---:|---:|---:|---:|"]
-extra = []
-context = None
-for profile in ("en-311", "ja-240"):
-    r, context = rates(profile)
+    r = {b["run_name"]: b["items_per_second"] / 1e6
+         for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
     copy = r["CopyFloor"]
-    lines.append(f"| {profile} | {r['Transform']:.0f} | {r['Mean']:.0f} | {copy:.0f} "
-                 f"| {copy / r['Transform']:.1f} | {copy / r['Mean']:.1f} |")
-    for name, label in (("TransformDoublePrecisionLoop", "x87 product at double precision, set once per run"),
-                        ("TransformDoublePrecisionCorner", "x87 product at double precision, set per corner"),
-                        ("TransformIntegerSine", "integer product"),
-                        ("TransformPlainSineInexact", "plain double product, not exact (ceiling)")):
-        if name in r:
-            extra.append(f"| {profile} | {label} | {r[name]:.0f} | {r[name] / r['Transform']:.1f} |")
-    wine = os.path.join(results, f"wine-{profile}.json")
-    if os.path.exists(wine):
-        with open(wine) as f:
-            w = json.load(f)
-        extra.append(f"| {profile} | whole command under Wine, {w['corners']} corners "
-                     f"| {w['corners'] / w['command_ms'] / 1e3:.0f} | |")
-
-out = [f"Native x86_64 build on {context['num_cpus']} cores at {context['mhz_per_cpu']} MHz, "
-       "one core used; median of 5 runs of 2^20 corners; measured side by side in one "
-       "program per profile.", ""]
-out += lines
-if extra:
-    out += ["", "| profile | ja-240 transform variant | Mcorners/s | × shipped |", "|---|---|---:|---:|"]
-    out += extra
+    out.append(f"| {profile} | {r['Transform']:.0f} | {r['Mean']:.0f} | {copy:.0f} "
+               f"| {copy / r['Transform']:.1f} | {copy / r['Mean']:.1f} |")
+out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
+        "best of 5; baseline: the same host calls made by the stand-in host itself:", "",
+        "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad |",
+        "|---|---:|---:|---:|---:|---:|---:|"]
+for profile in ("en-311", "ja-240"):
+    for line in open(os.path.join(results, f"wine-{profile}.tsv")):
+        _, quads, command, baseline = line.split("\t")
+        quads, command, baseline = float(quads), float(command), float(baseline)
+        label = "1 (the dialog alone)" if quads == 1 else f"{quads:,.0f}"
+        out.append(f"| {profile} | {label} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
+                   f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} |")
 print("\n".join(out))
 PY
 )
 
 echo "$table"
 
-readme=${BENCH_README:-README.md}  # another file for a trial run
+readme=${BENCH_README:-README.md}
 if grep -qx '<!-- bench:begin -->' "$readme" && grep -qx '<!-- bench:end -->' "$readme"; then
   /usr/bin/python3 - "$readme" "$table" <<'PY'
 import sys

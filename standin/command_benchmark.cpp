@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
         }
         printf("%-26s %12.3f %12.3f %7.3f %14.2f %14.2f\n", size.label, best * 1e3, bestBaseline * 1e3,
                best / bestBaseline, best * 1e9 / size.quads, bestBaseline * 1e9 / size.quads);
+        fprintf(stderr, "tsv\t%.0f\t%.6f\t%.6f\n", size.quads, best * 1e3, bestBaseline * 1e3);
         fflush(stdout);
     }
     UnhookWindowsHookEx(g_answerHook);

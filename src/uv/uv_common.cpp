@@ -1,6 +1,7 @@
 // The parts of the arithmetic that both profiles share.
 #include "uv_transform.h"
 #include "float_rounding.h"
+#include "x87_control.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
     center->count += 1;
@@ -11,25 +12,28 @@ void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
     center->v = vSum;
 }
 
+// One corner on its own: the whole exact-arithmetic section around one transform.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params) {
+    FloatingPointControl host;
+    EnterExactArithmetic(&host);
     RotationTerms rotation = PrepareRotation(params->angle);
-    return ApplyPreparedTransform(corner, params, &rotation);
+    UvCoord result = ApplyPreparedTransform(corner, params, &rotation);
+    LeaveExactArithmetic(&host);
+    return result;
 }
 
-// x87: all exceptions masked, 64-bit significand, round to nearest.
-static const uint16_t kX87Exact = 0x037F;
 // SSE: all exceptions masked, round to nearest, no flush-to-zero, no denormals-are-zero.
 static const uint32_t kSseExact = 0x1F80;
 
 void EnterExactArithmetic(FloatingPointControl* saved) {
-    __asm__ __volatile__("fnstcw %0" : "=m"(saved->x87ControlWord));
+    saved->x87ControlWord = ReadX87Control();
     __asm__ __volatile__("stmxcsr %0" : "=m"(saved->sseControlStatus));
     uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);  // keep the sticky flags
-    __asm__ __volatile__("fldcw %0" : : "m"(kX87Exact) : "memory");
+    WriteX87Control(kX87ForCorners);  // the profile's precision for its per-corner products
     __asm__ __volatile__("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 
 void LeaveExactArithmetic(const FloatingPointControl* saved) {
-    __asm__ __volatile__("fldcw %0" : : "m"(saved->x87ControlWord) : "memory");
+    WriteX87Control(saved->x87ControlWord);
     __asm__ __volatile__("ldmxcsr %0" : : "m"(saved->sseControlStatus) : "memory");
 }

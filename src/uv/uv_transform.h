@@ -11,16 +11,18 @@ void FinishSelectionCenter(SelectionCenter* center);
 RadianAngle DegreesToRadians(float degrees);
 
 // θ, cos θ and sin θ depend on the angle alone: a run prepares them once and applies
-// them to every selected corner, with the same bits as ApplyUvTransform gives.
+// them to every selected corner, with the same bits as ApplyUvTransform gives. Both run
+// between EnterExactArithmetic and LeaveExactArithmetic.
 RotationTerms PrepareRotation(float angleDegrees);
 UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
                                const RotationTerms* rotation);
 
+// One corner, with the whole exact-arithmetic section around it.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);
 
-// The arithmetic relies on rounding to nearest and, for the extended sine and cosine,
-// on the x87 unit keeping a 64-bit significand. A host may have set either otherwise
-// (many set 53 bits); the command runs its arithmetic between these two calls.
+// The arithmetic relies on rounding to nearest and on the x87 precision that the
+// profile's products need. A host may have set either otherwise; the command runs its
+// arithmetic between these two calls, which hand the host's settings back.
 struct FloatingPointControl {
     uint16_t x87ControlWord;
     uint32_t sseControlStatus;

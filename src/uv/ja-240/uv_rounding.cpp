@@ -1,7 +1,6 @@
 // ja-240 arithmetic: the move and the scale are formed as one double expression per
 // axis and narrowed once, as an offset from the center; the sine stays extended.
 #include <math.h>
-#include <string.h>
 
 #include "../float_rounding.h"
 #include "../uv_transform.h"
@@ -17,33 +16,13 @@ static float RoundExtendedToFloat(Extended value) {
     return (float)value;  // one rounding, straight from 64 significant bits
 }
 
-static uint64_t ExtendedSignificand(Extended value) {
-    uint64_t significand;  // the low eight bytes of the x87 80-bit format
-    memcpy(&significand, &value, sizeof significand);
-    return significand;
-}
-
-// factor × sine, rounded once to double: a double product of an extended sine.
-// The exact product has up to 24 + 64 bits, more than long double holds, so it is
-// formed as two exact halves, summed with the sum rounded to odd, and only then
-// rounded to double (rounding to odd at 64 bits, then to nearest at 53, equals a
-// single rounding to nearest).
+// factor × sine, rounded once to double. The exact product has up to 24 + 64 bits; the
+// x87 unit, at 53 bits of precision inside the exact-arithmetic section, rounds it to
+// nearest once, and the result is a normal double (|sine| <= 1 and never tiny), so
+// storing it as a double changes nothing.
 static double ProductWithSine(float factor, Extended sine) {
-    const Extended kSplitter = 4294967297.0L;  // 2^32 + 1: halves of 32 bits
-    Extended scaled = sine * kSplitter;
-    Extended sineHigh = scaled - (scaled - sine);
-    Extended sineLow = sine - sineHigh;
-
-    Extended x = factor;
-    Extended high = x * sineHigh;  // 24 + 32 bits: exact
-    Extended low = x * sineLow;    // 24 + 32 bits: exact
-    Extended sum = high + low;
-    Extended error = low - (sum - high);  // exact, as |high| >= |low|
-
-    if (isfinite(sum) && error != 0 && (ExtendedSignificand(sum) & 1) == 0) {
-        sum = nextafterl(sum, error > 0 ? INFINITY : -INFINITY);
-    }
-    return (double)sum;
+    Extended product = (Extended)factor * sine;
+    return (double)product;
 }
 
 double DegreesToRadians(float degrees) {
@@ -63,9 +42,15 @@ void FinishSelectionCenter(SelectionCenter* center) {
 
 RotationTerms PrepareRotation(float angleDegrees) {
     Extended theta = DegreesToRadians(angleDegrees);
+    // The sine and cosine in full extended precision, whatever the corners use.
+    uint16_t corners = ReadX87Control();
+    WriteX87Control(kX87Nearest64);
+    Extended cosine = cosl(theta);
+    Extended sine = sinl(theta);
+    WriteX87Control(corners);
     RotationTerms rotation;
-    rotation.c = RoundExtendedToFloat(cosl(theta));
-    rotation.s = sinl(theta);
+    rotation.c = RoundExtendedToFloat(cosine);
+    rotation.s = sine;
     return rotation;
 }
 
