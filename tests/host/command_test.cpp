@@ -116,6 +116,8 @@ std::vector<CommandScenario> Scenarios() {
          {0.666667f, 0.333333f, 7, 0, 0, 0, 0}, 1, {}},
         {"a shared vertex counts once per face corner", kSharedVertex, "click 1019; read 1011; read 1012; close", 0,
          {"text 1011 \"0.333333\"", "text 1012 \"0.333333\""}, kUnchanged, {}, 0, {}},
+        {"a shared vertex moves in every face that selects it", kSharedVertex, kTypedTransform, 1, {}, kTransformed,
+         kTypedParams, 2, {}},
 
         // An empty field refuses OK silently: the dialog stays open, unchanged.
         {"an empty field refuses OK", kSquareAndTriangle,
