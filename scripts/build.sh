@@ -7,16 +7,13 @@ cd "$here"
 
 bash scripts/setup.sh
 
-configure() {  # tree, extra cmake arguments
-  local tree=$1; shift
+# The three trees of CMakePresets.json: native, x86_64 (for Wine), i686 (the deliverables).
+for tree in native x86_64 i686; do
   if [ ! -f "build/$tree/build.ninja" ]; then
-    cmake -S . -B "build/$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+    cmake --preset "$tree" >/dev/null
   fi
   cmake --build "build/$tree"
-}
-configure native
-configure x86_64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake
-configure i686 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake
+done
 
 for profile in en-311 ja-240; do
   install -D -m 644 "build/i686/$profile/Tilvane.dll" "dist/$profile/Tilvane.dll"

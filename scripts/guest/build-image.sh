@@ -24,7 +24,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The image is current while it was made by these very files.
-stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh | sha256sum | cut -c1-16)
+stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg |
+  sha256sum | cut -c1-16)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   exit 0
 fi
@@ -32,7 +33,8 @@ fi
 echo "guest: building the image in $dir (a few minutes)"
 start=$SECONDS
 work="$dir.work"
-rm -rf "$work"
+umount "$work/root/proc" 2>/dev/null || true
+rm -rf --one-file-system "$work"
 mkdir -p "$work"
 root="$work/root"
 
@@ -65,7 +67,9 @@ fi
 
 # Root file system. debootstrap runs natively here; only what is i386 cannot run on
 # this machine, so package scripts that fail for that are finished inside the guest.
-debootstrap --variant=minbase --arch=amd64 "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+include=()
+case $mirror in https:*) include=(--include=ca-certificates) ;; esac
+debootstrap --variant=minbase --arch=amd64 "${include[@]}" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; exit 1; }
 [ -L "$root/proc" ] && { rm "$root/proc"; mkdir "$root/proc"; }
 echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$root/etc/apt/sources.list"
@@ -82,9 +86,10 @@ in_root dpkg --add-architecture i386
 in_root apt-get update -qq
 in_root apt-get install -y -qq --no-install-recommends "${guest_packages[@]}" >"$work/apt.log" 2>&1 ||
   echo "guest: some package scripts are left to the first boot"
+[ -x "$root/usr/lib/wine/wine" ] || { tail -20 "$work/apt.log" >&2; exit 1; }
 in_root locale-gen >/dev/null
 kernel_package=$(in_root apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
-(cd "$root/tmp" && chroot "$root" sh -c "cd /tmp && apt-get download -qq $kernel_package")
+chroot "$root" sh -c "cd /tmp && apt-get download -qq $kernel_package"
 in_root apt-get clean
 umount "$root/proc"
 trap - EXIT
@@ -120,13 +125,13 @@ rm -rf "$root"
 # The first boot finishes the packages and prepares the Wine prefix, into the image.
 share="$work/share"
 mkdir -p "$share"
-cp "$here/prepare-prefix.sh" "$share/"
+cp "$here/prepare-prefix.sh" "$here/../wine-settings.reg" "$share/"
 source "$here/boot.sh"
-guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
+TILVANE_GUEST_TIMEOUT=1200 guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
   { tail -30 "$work/prepare.log" >&2; exit 1; }
 rm -rf "$share"
 
 echo "$stamp" > "$work/stamp"
-rm -rf "$dir"
+rm -rf --one-file-system "$dir"
 mv "$work" "$dir"
 echo "guest: image ready in $((SECONDS - start)) s"
