@@ -14,16 +14,7 @@ packages=(
   python3 python3-pefile librsvg2-bin zip unzip
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$here/scripts/install-packages.sh" "${packages[@]}"
 
 # Wine shows Japanese texts only with a code page 932 locale present; the native text
 # tests also need a comma-decimal locale.

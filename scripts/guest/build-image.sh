@@ -12,16 +12,7 @@ host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
 guest_packages=(wine wine32 wine64 fonts-wine xvfb xauth x11-utils xdotool
                 locales fonts-ipafont-gothic procps)
 
-missing=()
-for p in "${host_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "guest: installing ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$here/../install-packages.sh" "${host_packages[@]}"
 
 # The image is current while it was made by these very files.
 stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg |

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One short, bounded fuzz run for ctest: program, working corpus directory (emptied
-# first), seed directories. Extra libFuzzer options may follow in FUZZ_OPTIONS.
+# first), directories of starting inputs. Extra libFuzzer options may follow in
+# FUZZ_OPTIONS.
 set -euo pipefail
 program=$1 work=$2
 shift 2
