@@ -56,8 +56,10 @@ for profile in ("en-311", "ja-240"):
     for line in open(os.path.join(results, f"wine-{profile}.tsv")):
         _, quads, command, baseline = line.split("\t")
         quads, command, baseline = float(quads), float(command), float(baseline)
-        label = "1 (the dialog alone)" if quads == 1 else f"{quads:,.0f}"
-        out.append(f"| {profile} | {label} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
+        if quads == 1:  # one quad: what the dialog alone costs, nothing to compare
+            out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | |")
+            continue
+        out.append(f"| {profile} | {quads:,.0f} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
                    f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} |")
 print("\n".join(out))
 PY
