@@ -13,8 +13,8 @@
 HWND CreateHostWindow(const char* title);
 
 // Calls MQModifyObject(0, doc) on the stand-in document while the driver plays the
-// steps; the watchdog ends the process if the run hangs. With no steps and
-// `interactive`, the dialog waits for a person.
+// steps; the watchdog ends the process if the run takes longer than watchdogSeconds.
+// With no steps the dialog waits for a person.
 BOOL RunScriptedCommand(const PluginModule* plugin, const std::vector<DriverStep>& steps, DriverRecord* record,
                         unsigned watchdogSeconds);
 
