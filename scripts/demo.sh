@@ -7,9 +7,8 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 mkdir -p dist/demo
-steps='click 1019; type 1013 "0.1"; type 1015 "0.5"; type 1016 "0.5"; type 1017 "30"; click 1'
-echo "demo: tilvane-host dist/x64/en-311/Tilvane.dll standin/samples/demo.mesh --steps '$steps'"
+echo "demo: tilvane-host dist/x64/en-311/Tilvane.dll standin/samples/demo.mesh --script standin/samples/demo.steps"
 scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe dist/x64/en-311/Tilvane.dll \
-  standin/samples/demo.mesh --steps "$steps" --svg dist/demo/uv-before-after.svg 2> >(grep -v '^X connection' >&2)
+  standin/samples/demo.mesh --script standin/samples/demo.steps --svg dist/demo/uv-before-after.svg
 rsvg-convert -o dist/demo/uv-before-after.png dist/demo/uv-before-after.svg
 echo "demo: picture in dist/demo/uv-before-after.svg and .png"

@@ -13,7 +13,7 @@ for profile in en-311 ja-240; do
   LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
     standin/samples/demo.mesh \
     --steps "click 1019; type 1013 \"0.1\"; type 1015 \"0.5\"; type 1016 \"0.5\"; type 1017 \"30\"; screenshot docs/dialog-$profile.png; close" \
-    > /dev/null 2> >(grep -v '^X connection' >&2)
+    > /dev/null
   echo "screenshots: docs/dialog-$profile.png"
 done
 bash scripts/demo.sh > /dev/null

@@ -57,19 +57,22 @@ bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::
     size_t start = 0;
     while (start <= all.size()) {
         size_t end = all.find_first_of(";\n", start);
-        // A ';' inside quotes belongs to the text.
+        size_t first = all.find_first_not_of(" \t\r", start);
+        // A comment runs to the end of its line; a ';' inside quotes belongs to the text.
         size_t quote = all.find('"', start);
-        if (quote != std::string::npos && quote < end) {
+        if (first != std::string::npos && all[first] == '#') {
+            end = all.find('\n', first);
+        } else if (quote != std::string::npos && quote < end) {
             size_t closing = all.find('"', quote + 1);
             end = closing == std::string::npos ? std::string::npos : all.find_first_of(";\n", closing);
         }
         std::string line = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
         start = end == std::string::npos ? all.size() + 1 : end + 1;
-        size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') {
+        size_t from = line.find_first_not_of(" \t\r");
+        if (from == std::string::npos || line[from] == '#') {
             continue;
         }
-        line = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+        line = line.substr(from, line.find_last_not_of(" \t\r") - from + 1);
         std::string verb = line.substr(0, line.find(' '));
         std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
         DriverStep step = {kDriveFocus, 0, ""};
