@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -148,7 +149,7 @@ bool ParseMeshText(const char* text, HostDocument* document, std::string* error)
             face.cornerCount = (int)number;
             for (long long j = 0; j < number; ++j) {
                 double t = 6.283185307179586 * (double)j / (double)number;
-                face.corners.push_back({(float)(0.5 + 0.5 * __builtin_cos(t)), (float)(0.5 + 0.5 * __builtin_sin(t))});
+                face.corners.push_back({(float)(0.5 + 0.5 * cos(t)), (float)(0.5 + 0.5 * sin(t))});
             }
             face.selected.assign((size_t)number, words.size() == 3 ? 1 : 0);
             object->faces.push_back(face);
@@ -179,7 +180,7 @@ bool LoadMeshFile(const char* path, HostDocument* document, std::string* error) 
     return ParseMeshText(text.c_str(), document, error);
 }
 
-HostObject* CurrentObject(HostDocument* document) {
+const HostObject* CurrentObject(const HostDocument* document) {
     int index = document->currentObjectIndex;
     if (index < 0 || (size_t)index >= document->objects.size() || document->objects[(size_t)index].isNull) {
         return nullptr;

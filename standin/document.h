@@ -33,4 +33,4 @@ bool ParseMeshText(const char* text, HostDocument* document, std::string* error)
 bool LoadMeshFile(const char* path, HostDocument* document, std::string* error);
 
 // The current object, or null when the index is out of range or names a null object.
-HostObject* CurrentObject(HostDocument* document);
+const HostObject* CurrentObject(const HostDocument* document);

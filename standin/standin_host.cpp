@@ -41,7 +41,7 @@ BOOL RunScriptedCommand(const PluginModule* plugin, const std::vector<DriverStep
 }
 
 static const HostObject* ShownObject(const HostDocument& document) {
-    return CurrentObject(const_cast<HostDocument*>(&document));
+    return CurrentObject(&document);
 }
 
 static unsigned Bits(float value) {

@@ -116,7 +116,7 @@ static std::string Describe(UvCoord corner) {
     if (before.objects.size() != after.objects.size()) {
         return ::testing::AssertionFailure() << "the document's objects changed";
     }
-    const HostObject* current = CurrentObject(const_cast<HostDocument*>(&before));
+    const HostObject* current = CurrentObject(&before);
     FloatingPointControl control;
     EnterExactArithmetic(&control);
     for (size_t o = 0; o < before.objects.size(); ++o) {
