@@ -131,7 +131,7 @@ const MeanRow kMeanRows[] = {
 TEST(SelectionCenter, MeanOfTheSelectedCorners) {
     for (const MeanRow& row : kMeanRows) {
         SCOPED_TRACE(row.name);
-        SelectionCenter center = {0, 0, 0};
+        SelectionCenter center = {};
         for (int i = 0; i < row.cornerCount; ++i) {
             AccumulateSelection(&center, row.corners[i]);
         }
@@ -142,14 +142,44 @@ TEST(SelectionCenter, MeanOfTheSelectedCorners) {
     }
 }
 
-// The sums are float running sums: 2^24 + 1 is lost, as a float adder loses it.
-TEST(SelectionCenter, SumsRoundToFloatAtEveryStep) {
-    SelectionCenter center = {0, 0, 0};
-    AccumulateSelection(&center, {16777216.0f, 0});
-    AccumulateSelection(&center, {1.0f, 0});
-    AccumulateSelection(&center, {1.0f, 0});
-    EXPECT_EQ(3, center.count);
-    EXPECT_FLOAT_BITS(FloatBits(16777216.0f), center.u);
+// Large selections keep their true mean. Float running sums (the literal design) drift
+// in the digits the dialog shows: the rows say what they gave.
+struct LargeSelectionRow {
+    const char* name;
+    int count;
+    float (*u)(int i);
+    float (*v)(int i);
+    uint32_t expectedU;  // the float nearest the true mean, both profiles
+    uint32_t expectedV;
+};
+
+float PointOne(int) { return 0.1f; }
+float PointSeven(int) { return 0.7f; }
+float PointThree(int) { return 0.3f; }
+// u spread over [0.6, 0.7) in steps of 10^-6, like an island of a texture.
+float Island(int i) { return RoundToFloat(0.6 + (double)((uint64_t)i * 7919u % 99991u) / 1e6); }
+
+const LargeSelectionRow kLargeSelections[] = {
+    // Float sums gave (0.100004, 0.699972).
+    {"4,000 corners at (0.1, 0.7), a column on a seam", 4000, PointOne, PointSeven, 0x3dcccccd, 0x3f333333},
+    // Float sums gave 0.299962.
+    {"20,000 corners at u 0.3", 20000, PointThree, PointThree, 0x3e99999a, 0x3e99999a},
+    // Float sums gave 0.650238; the true mean is 0.649994919 (an exact sum of fractions).
+    {"1,000,000 corners of an island in [0.6, 0.7)", 1000000, Island, PointSeven, 0x3f266611, 0x3f333333},
+};
+
+TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
+    for (const LargeSelectionRow& row : kLargeSelections) {
+        SCOPED_TRACE(row.name);
+        SelectionCenter center = {};
+        for (int i = 0; i < row.count; ++i) {
+            AccumulateSelection(&center, {row.u(i), row.v(i)});
+        }
+        FinishSelectionCenter(&center);
+        EXPECT_EQ(row.count, center.count);
+        EXPECT_FLOAT_BITS(row.expectedU, center.u);
+        EXPECT_FLOAT_BITS(row.expectedV, center.v);
+    }
 }
 
 // A host may leave the x87 unit at 53 bits and SSE rounding toward zero; the

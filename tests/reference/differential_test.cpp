@@ -136,7 +136,7 @@ TEST(Differential, SelectionMeanAgrees) {
         for (int i = 0; i < count; ++i) {
             corners[i] = reference::DrawCorner(&random, near);
         }
-        SelectionCenter actual = {0, 0, 0};
+        SelectionCenter actual = {};
         for (int i = 0; i < count; ++i) {
             AccumulateSelection(&actual, {corners[i].u, corners[i].v});
         }

@@ -185,22 +185,24 @@ Corner Transform(Profile profile, Corner corner, const Params& params) {
 
 Mean SelectionMean(Profile profile, const Corner* corners, int count) {
     Mean mean = {0, 0.0f, 0.0f};
+    double sumU = 0.0;
+    double sumV = 0.0;
     for (int i = 0; i < count; ++i) {
         mean.count += 1;
-        mean.u = RoundToFloat(Add(mean.u, corners[i].u));
-        mean.v = RoundToFloat(Add(mean.v, corners[i].v));
+        sumU = Add(sumU, corners[i].u);
+        sumV = Add(sumV, corners[i].v);
     }
     if (mean.count == 0) {
         return mean;
     }
     if (profile == kEn311) {
         float n = RoundToFloat(mean.count);
-        mean.u = RoundToFloat(Div(mean.u, n));
-        mean.v = RoundToFloat(Div(mean.v, n));
+        mean.u = RoundToFloat(Div(sumU, n));
+        mean.v = RoundToFloat(Div(sumV, n));
     } else {
         double r = Div(1.0, mean.count);
-        mean.u = RoundToFloat(Mul(mean.u, r));
-        mean.v = RoundToFloat(Mul(mean.v, r));
+        mean.u = RoundToFloat(Mul(sumU, r));
+        mean.v = RoundToFloat(Mul(sumV, r));
     }
     return mean;
 }

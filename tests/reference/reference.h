@@ -43,7 +43,8 @@ double DegreesToRadians(Profile profile, float degrees);
 // One selected corner moved, scaled and rotated about the center.
 Corner Transform(Profile profile, Corner corner, const Params& params);
 
-// The mean of the selected corners, in the order they arrive.
+// The mean of the selected corners: running sums in double, in the order the corners
+// arrive, then divided by the count in the profile's way.
 Mean SelectionMean(Profile profile, const Corner* corners, int count);
 
 // What the dialog stores for a typed text: the atof reading of at most its first 63

@@ -32,11 +32,11 @@ double DegreesToRadians(float degrees) {
 
 void FinishSelectionCenter(SelectionCenter* center) {
     if (center->count == 0) {
-        return;  // nothing selected: the cleared sums (0, 0) are the answer
+        return;  // nothing selected: the cleared mean (0, 0) is the answer
     }
     double reciprocal = 1.0 / (double)center->count;
-    float uMean = RoundToFloat(Widen(center->u) * reciprocal);
-    float vMean = RoundToFloat(Widen(center->v) * reciprocal);
+    float uMean = RoundToFloat(center->sumU * reciprocal);
+    float vMean = RoundToFloat(center->sumV * reciprocal);
     center->u = uMean;
     center->v = vMean;
 }
