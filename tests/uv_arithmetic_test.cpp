@@ -85,28 +85,35 @@ TEST(ApplyUvTransform, InfiniteAngleMakesEveryCornerNotANumber) {
     EXPECT_TRUE(isnan(result.v));
 }
 
-// Preparing the angle once per run must give what the per-corner call gives.
-TEST(ApplyUvTransform, PreparedRotationMatchesPerCornerCall) {
-    TransformParams params = {0.25f, 0.75f, 0.125f, -0.0625f, 1.5f, -0.75f, 33.3f};
-    for (int i = 0; i < 1000; ++i) {
-        UvCoord corner = {(float)i / 997.0f, 1.0f - (float)(i * i) / 7919.0f};
-        FloatingPointControl host;
-        EnterExactArithmetic(&host);
-        RotationTerms rotation = PrepareRotation(params.angle);
-        UvCoord once = ApplyPreparedTransform(corner, &params, &rotation);
-        LeaveExactArithmetic(&host);
-        UvCoord each = ApplyUvTransform(corner, &params);
-        ASSERT_EQ(FloatBits(each.u), FloatBits(once.u)) << i;
-        ASSERT_EQ(FloatBits(each.v), FloatBits(once.v)) << i;
+// A run prepares the rotation once and applies it to every corner: prepared for one
+// angle, it must give each row of that angle its bits, whatever corners it served before.
+TEST(ApplyUvTransform, RotationPreparedOnceServesEveryCorner) {
+    FloatingPointControl host;
+    EnterExactArithmetic(&host);
+    for (const TransformRow& first : kTransformRows) {
+        RotationTerms rotation = PrepareRotation(first.params.angle);
+        for (const TransformRow& row : kTransformRows) {
+            if (FloatBits(row.params.angle) != FloatBits(first.params.angle)) {
+                continue;
+            }
+            TransformParams params = ParamsOf(row);
+            UvCoord result = ApplyPreparedTransform(CornerOf(row), &params, &rotation);
+            SCOPED_TRACE(row.name);
+            EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
+            EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
+        }
     }
+    LeaveExactArithmetic(&host);
 }
 
+// The radian angle of 90 and of a million degrees, as bits: en-311's (degrees / 180) ×
+// the float nearest 3.141592 (0x1.921fbp+1), rounded to float; ja-240's degrees × the
+// float nearest 3.141592 / 180 (0x3C8EFA33), in double.
 TEST(DegreesToRadians, UsesTheProfilesPi) {
-    // en-311: (90 / 180) × 3.141592025756836 rounded to float.
-    // ja-240: 90 × 0x3C8EFA33, in double.
-    const uint64_t expected[2] = {DoubleBits((double)RoundToFloat(0.5 * 3.141592025756836)),
-                                  DoubleBits(90.0 * (double)FloatFromBits(0x3c8efa33))};
-    EXPECT_EQ(expected[kColumn], DoubleBits((double)DegreesToRadians(90.0f)));
+    const uint64_t expected90[2] = {0x3ff921fb00000000ull, 0x3ff921faf7000000ull};
+    const uint64_t expectedMillion[2] = {0x40d10b5280000000ull, 0x40d10b5279658000ull};
+    EXPECT_EQ(expected90[kColumn], DoubleBits((double)DegreesToRadians(90.0f)));
+    EXPECT_EQ(expectedMillion[kColumn], DoubleBits((double)DegreesToRadians(1e6f)));
 }
 
 // The mean: float running sums, then one division (en-311) or one multiplication by
@@ -195,20 +202,22 @@ TEST(ExactArithmetic, HostRoundingSettingsDoNotChangeTheBits) {
     hostile.sseControlStatus = (original.sseControlStatus & ~0x6000u) | 0x6000u | 0x8040u;
     LeaveExactArithmetic(&hostile);  // install the host's settings
 
-    FloatingPointControl saved;
-    EnterExactArithmetic(&saved);
-    for (const TransformRow& row : kTransformRows) {
-        SCOPED_TRACE(row.name);
-        TransformParams params = ParamsOf(row);
-        UvCoord result = ApplyUvTransform(CornerOf(row), &params);
-        EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
-        EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
+    // Only the plug-in's own call runs here: it must install its settings itself.
+    const size_t kRows = sizeof kTransformRows / sizeof kTransformRows[0];
+    UvCoord results[kRows];
+    for (size_t i = 0; i < kRows; ++i) {
+        TransformParams params = ParamsOf(kTransformRows[i]);
+        results[i] = ApplyUvTransform(CornerOf(kTransformRows[i]), &params);
     }
-    LeaveExactArithmetic(&saved);
-
     FloatingPointControl after;
-    EnterExactArithmetic(&after);
+    EnterExactArithmetic(&after);  // reads what the host's settings are now
     LeaveExactArithmetic(&original);
+
+    for (size_t i = 0; i < kRows; ++i) {
+        SCOPED_TRACE(kTransformRows[i].name);
+        EXPECT_FLOAT_BITS(kTransformRows[i].expected[kColumn].u, results[i].u);
+        EXPECT_FLOAT_BITS(kTransformRows[i].expected[kColumn].v, results[i].v);
+    }
     EXPECT_EQ(hostile.x87ControlWord, after.x87ControlWord);
     EXPECT_EQ(hostile.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
 }
