@@ -22,7 +22,7 @@ typedef struct HINSTANCE__* HINSTANCE;
 typedef HINSTANCE HMODULE;
 typedef intptr_t (*FARPROC)(void);
 
-enum { IDOK = 1, IDCANCEL = 2, MB_ICONWARNING = 0x30 };
+enum { IDOK = 1, IDCANCEL = 2, MB_OKCANCEL = 0x1, MB_ICONWARNING = 0x30 };
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT style);
 HANDLE GetProcessHeap(void);
