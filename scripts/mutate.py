@@ -29,22 +29,25 @@ SUITES = {
     "dialog": [("x86_64", "wine\\.command")],
 }
 
-# (name, suite, file, text as it stands, text with the fault, reason when equivalent)
+# (name, suite, file, text as it stands, text with the fault, reason when equivalent);
+# a fault of several edits in one file gives tuples of texts. Widen() takes a float, so a
+# fault that keeps a value in double must also stop it being widened from float.
 FAULTS = [
     # --- en-311 arithmetic
     ("en-311: moved u not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "float uMoved = RoundToFloat(Widen(corner.u) + Widen(params->moveU));",
-     "double uMoved = Widen(corner.u) + Widen(params->moveU);", None),
+     "double uStretched = (Widen(uMoved) - centerU)",
+     "double uStretched = ((Widen(corner.u) + Widen(params->moveU)) - centerU)", None),
     ("en-311: scaled v not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "float vScaled = RoundToFloat(vStretched + centerV);", "double vScaled = vStretched + centerV;", None),
+     "double q = Widen(vScaled) - centerV;", "double q = (vStretched + centerV) - centerV;", None),
     ("en-311: radian angle kept in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "    float theta = DegreesToRadians(angleDegrees);", "    double theta = (Widen(angleDegrees) / 180.0) * kPiAsTyped;", None),
+     ("    float theta = DegreesToRadians(angleDegrees);", "cos(Widen(theta))", "sin(Widen(theta))"),
+     ("    double theta = (Widen(angleDegrees) / 180.0) * kPiAsTyped;", "cos(theta)", "sin(theta)"), None),
     ("en-311: multiplication by π before the division by 180", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "double halfTurns = Widen(degrees) / 180.0;  // the division comes first\n    double radians = halfTurns * kPiAsTyped;",
      "double halfTurns = Widen(degrees) * kPiAsTyped;\n    double radians = halfTurns / 180.0;", None),
     ("en-311: π as the double nearest 3.141592", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "static const double kPiAsTyped = 3.141592025756836;", "static const double kPiAsTyped = 3.141592;", None),
-    ("en-311: cosine not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+    ("en-311: cosine in float precision", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "    rotation.c = RoundToFloat(cos(Widen(theta)));", "    rotation.c = (float)cosf(theta);", None),
     ("en-311: sine in float precision", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "    rotation.s = RoundToFloat(sin(Widen(theta)));", "    rotation.s = sinf(theta);", None),
@@ -62,8 +65,9 @@ FAULTS = [
     ("en-311: mean by reciprocal", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "float uMean = RoundToFloat(center->sumU / Widen(n));", "float uMean = RoundToFloat(center->sumU * (1.0 / Widen(n)));", None),
     # --- ja-240 arithmetic
-    ("ja-240: du not rounded to float", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
-     "float du = RoundToFloat((uStretched + centerU) - centerU);", "double du = (uStretched + centerU) - centerU;", None),
+    ("ja-240: dv not rounded to float", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     ("float dv = RoundToFloat((vStretched + centerV) - centerV);", "double dvc = Widen(dv) * c;"),
+     ("double dv = (vStretched + centerV) - centerV;", "double dvc = dv * c;"), None),
     ("ja-240: center not added and taken away again", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "float dv = RoundToFloat((vStretched + centerV) - centerV);", "float dv = RoundToFloat(vStretched);", None),
     ("ja-240: move added the other way round", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
@@ -238,7 +242,9 @@ def main():
     if args.list:
         for name, suite, path, old, _, reason in faults:
             with open(os.path.join(TOP, path), encoding="utf-8") as f:
-                stale = "" if f.read().count(old) == 1 else "  STALE"
+                text = f.read()
+            olds = old if isinstance(old, tuple) else (old,)
+            stale = "" if all(text.count(o) == 1 for o in olds) else "  STALE"
             print(f"{suite:10} {path:34} {name}" + (f"  [equivalent: {reason}]" if reason else "") + stale)
         return 0
     if run(["git", "diff", "--quiet", "--", "src", "res"], TOP).returncode != 0:
@@ -250,14 +256,18 @@ def main():
         full = os.path.join(TOP, path)
         with open(full, encoding="utf-8") as f:
             original = f.read()
-        if original.count(old) != 1:
+        olds, news = (old, new) if isinstance(old, tuple) else ((old,), (new,))
+        if any(original.count(o) != 1 for o in olds):
             print(f"[{index}/{len(faults)}] STALE   {name}: the text to change is not in {path} exactly once")
             survivors.append(name + " (stale)")
             continue
         began = time.time()
         try:
+            faulty = original
+            for o, n in zip(olds, news):
+                faulty = faulty.replace(o, n)
             with open(full, "w", encoding="utf-8") as f:
-                f.write(original.replace(old, new))
+                f.write(faulty)
             verdict = caught_by(suite)
         finally:
             with open(full, "w", encoding="utf-8") as f:
