@@ -60,9 +60,9 @@ static const TransformRow kTransformRows[] = {
     //   a float's rounding boundary (about one angle in 2^29); 20 million angles within
     //   ten turns gave none.
     // - ja-240, (move + corner) rather than (corner + move): one rounded sum either way.
-    // - the mean's two division forms, and en-311's count rounded to float: the count is
-    //   exact in float below 2^24 corners, and below 2^24 both forms give the float
-    //   nearest to the sum divided by the count (see the mean's own table).
+    // - en-311's count rounded to float before the division: the count is exact in float
+    //   below 2^24 corners. (The two ways of dividing the sums by the count are pinned by
+    //   a row of the mean's own table.)
     // Pins: en-311: the moved u and v are rounded to float (that step done otherwise gives bf1a06c2 bf8b0c92).
     {"pins en-311: the moved u and v are rounded to float", {0x1.cd4fep-1f, 0x1.2f1aap-4f},
      {0x1.8p-1f, 0x1p-2f, 0x1.eb851ep-2f, -0x1.ab851ep-1f, 0x1.2p+1f, -0x1.4p+0f, -0x1.6ep+7f},

@@ -116,8 +116,9 @@ TEST(DegreesToRadians, UsesTheProfilesPi) {
     EXPECT_EQ(expectedMillion[kColumn], DoubleBits((double)DegreesToRadians(1e6f)));
 }
 
-// The mean: float running sums, then one division (en-311) or one multiplication by
-// the reciprocal (ja-240), both giving the float nearest to sum / count.
+// The mean: running sums in double, then one division (en-311) or one multiplication by
+// the reciprocal (ja-240); where the sums are small and exact both give the float nearest
+// to sum / count.
 struct MeanRow {
     const char* name;
     UvCoord corners[4];
@@ -156,23 +157,30 @@ struct LargeSelectionRow {
     int count;
     float (*u)(int i);
     float (*v)(int i);
-    uint32_t expectedU;  // the float nearest the true mean, both profiles
-    uint32_t expectedV;
+    RowBits expected[2];  // en-311, ja-240
 };
 
 float PointOne(int) { return 0.1f; }
 float PointSeven(int) { return 0.7f; }
 float PointThree(int) { return 0.3f; }
 // u spread over [0.6, 0.7) in steps of 10^-6, like an island of a texture.
+// 244 corners at 0x1.e03978p-1 and one at 0x1.7b32p-10: the double sum is exact, and
+// en-311's division by the count and ja-240's multiplication by its reciprocal round
+// to neighbouring floats. This row pins each profile's way of dividing.
+float Lopsided(int i) { return i < 244 ? 0x1.e03978p-1f : 0x1.7b32p-10f; }
 float Island(int i) { return RoundToFloat(0.6 + (double)((uint64_t)i * 7919u % 99991u) / 1e6); }
 
 const LargeSelectionRow kLargeSelections[] = {
     // Float sums gave (0.100004, 0.699972).
-    {"4,000 corners at (0.1, 0.7), a column on a seam", 4000, PointOne, PointSeven, 0x3dcccccd, 0x3f333333},
+    {"4,000 corners at (0.1, 0.7), a column on a seam", 4000, PointOne, PointSeven,
+     {{0x3dcccccd, 0x3f333333}, {0x3dcccccd, 0x3f333333}}},
     // Float sums gave 0.299962.
-    {"20,000 corners at u 0.3", 20000, PointThree, PointThree, 0x3e99999a, 0x3e99999a},
+    {"20,000 corners at u 0.3", 20000, PointThree, PointThree, {{0x3e99999a, 0x3e99999a}, {0x3e99999a, 0x3e99999a}}},
     // Float sums gave 0.650238; the true mean is 0.649994919 (an exact sum of fractions).
-    {"1,000,000 corners of an island in [0.6, 0.7)", 1000000, Island, PointSeven, 0x3f266611, 0x3f333333},
+    {"1,000,000 corners of an island in [0.6, 0.7)", 1000000, Island, PointSeven,
+     {{0x3f266611, 0x3f333333}, {0x3f266611, 0x3f333333}}},
+    {"245 corners whose mean each profile divides its own way", 245, Lopsided, Lopsided,
+     {{0x3f6f223a, 0x3f6f223a}, {0x3f6f223b, 0x3f6f223b}}},
 };
 
 TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
@@ -184,8 +192,8 @@ TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
         }
         FinishSelectionCenter(&center);
         EXPECT_EQ(row.count, center.count);
-        EXPECT_FLOAT_BITS(row.expectedU, center.u);
-        EXPECT_FLOAT_BITS(row.expectedV, center.v);
+        EXPECT_FLOAT_BITS(row.expected[kColumn].u, center.u);
+        EXPECT_FLOAT_BITS(row.expected[kColumn].v, center.v);
     }
 }
 
