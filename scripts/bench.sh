@@ -37,12 +37,16 @@ for profile in en-311 ja-240; do
   done
 done
 
-for profile in en-311 ja-240; do
-  "$tree/uv_bench_$profile" --benchmark_filter=-TransformUnprepared \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_format=json --benchmark_out="$results/$profile.json" >/dev/null
-  scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe "dist/x64/$profile/Tilvane.dll" 9 \
-    2>&1 >/dev/null | grep '^tsv' > "$results/wine-$profile.tsv"
+# Three rounds, the profiles taking turns, so that a busy spell of the machine falls on
+# both; each figure is the best round's.
+for round in 1 2 3; do
+  for profile in en-311 ja-240; do
+    "$tree/uv_bench_$profile" --benchmark_filter=-TransformUnprepared \
+      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+      --benchmark_format=json --benchmark_out="$results/$profile-$round.json" >/dev/null
+    scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe "dist/x64/$profile/Tilvane.dll" 9 \
+      2>&1 >/dev/null | grep '^tsv' > "$results/wine-$profile-$round.tsv"
+  done
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 
@@ -56,21 +60,25 @@ load = [open(os.path.join(results, name)).read().strip() for name in ("load-befo
 out = [f"Measured {datetime.date.today()} on {cpu}, {os.cpu_count()} cores, one used; load average "
        f"{load[0]} before and {load[1]} after the run (other people's work shares the cores). "
        "Each ratio compares two figures taken side by side in one run.", "",
-       "Per-corner arithmetic, native x86_64, median of 5 runs of 2^20 corners "
-       "(spread: the transform's coefficient of variation over the 5):", "",
+       "Per-corner arithmetic, native x86_64, median of 5 runs of 2^20 corners, the best of 3 rounds "
+       "(spread: the transform's medians of the 3 rounds, lowest to highest):", "",
        "| profile | transform Mcorners/s | spread | mean Mcorners/s | copy floor Mcorners/s | copy / transform | copy / mean |",
        "|---|---:|---:|---:|---:|---:|---:|"]
+rounds = (1, 2, 3)
 transform = {}
 for profile in profiles:
-    with open(os.path.join(results, profile + ".json")) as f:
-        data = json.load(f)
-    r = {(b["run_name"], b["aggregate_name"]): b for b in data["benchmarks"] if "aggregate_name" in b}
-    speed = {name: r[(name, "median")]["items_per_second"] / 1e6 for name in ("Transform", "Mean", "CopyFloor")}
-    spread = r[("Transform", "cv")]["items_per_second"] * 100
-    copy = speed["CopyFloor"]
-    transform[profile] = speed["Transform"]
-    out.append(f"| {profile} | {speed['Transform']:.0f} | {spread:.1f}% | {speed['Mean']:.0f} | {copy:.0f} "
-               f"| {copy / speed['Transform']:.1f} | {copy / speed['Mean']:.1f} |")
+    medians = []  # per round: benchmark name to Mcorners/s
+    for round in rounds:
+        with open(os.path.join(results, f"{profile}-{round}.json")) as f:
+            data = json.load(f)
+        medians.append({b["run_name"]: b["items_per_second"] / 1e6
+                        for b in data["benchmarks"] if b.get("aggregate_name") == "median"})
+    best = max(medians, key=lambda speed: speed["Transform"])
+    low, high = min(m["Transform"] for m in medians), max(m["Transform"] for m in medians)
+    copy = best["CopyFloor"]
+    transform[profile] = best["Transform"]
+    out.append(f"| {profile} | {best['Transform']:.0f} | {low:.0f}–{high:.0f} | {best['Mean']:.0f} | {copy:.0f} "
+               f"| {copy / best['Transform']:.1f} | {copy / best['Mean']:.1f} |")
 
 # The i686 deliverables' own code, costed, beside the speed measured on x86-64.
 names = {"znver3": "Zen 3", "skylake": "Skylake"}
@@ -96,29 +104,33 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
            + f" | {cost['ja-240', models[0]][1] / cost['en-311', models[0]][1]:.2f} |")
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
-        "best of 9; baseline: the same host calls made by the stand-in host itself. Own: what the command "
-        "adds to the baseline, its growth from the row above divided by the quads added, so that the dialog, "
-        "the same at every size, drops out:", "",
+        "best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
+        "the plug-in's own cost per quad, that is the command less its dialog (the dialog window's life, timed "
+        "inside each command) and less the baseline, its growth from the row above per quad added:", "",
         "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
         "|---|---:|---:|---:|---:|---:|---:|---:|"]
 own = {}
 for profile in profiles:
-    previous = None  # quads and the command's time beyond the baseline, one row up
-    for line in open(os.path.join(results, f"wine-{profile}.tsv")):
-        _, quads, command, baseline = line.split("\t")
-        quads, command, baseline = float(quads), float(command), float(baseline)
-        added = command - baseline
+    best = {}  # quads: the lowest command, baseline and command-without-dialog times of all rounds
+    for round in rounds:
+        for line in open(os.path.join(results, f"wine-{profile}-{round}.tsv")):
+            quads, *times = map(float, line.split("\t")[1:])
+            best[quads] = [min(pair) for pair in zip(best.get(quads, times), times)]
+    previous = None  # the row above: quads, and the command beyond its dialog and its baseline
+    for quads in sorted(best):
+        command, baseline, withoutDialog = best[quads]
+        beyond = withoutDialog - baseline
         if previous is None:  # one quad: what the dialog alone costs, nothing to compare
             out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | | |")
         else:
-            own[profile, quads] = (added - previous[1]) * 1e6 / (quads - previous[0])
+            own[profile, quads] = (beyond - previous[1]) * 1e6 / (quads - previous[0])
             out.append(f"| {profile} | {quads:,.0f} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
                        f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
-        previous = (quads, added)
+        previous = (quads, beyond)
 sizes = sorted({quads for _, quads in own})
 out += ["", "Own cost per quad, ja-240 / en-311: "
         + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)
-        + ". Below 100,000 quads the work is smaller than the dialog's spread from run to run."]
+        + " (each from the row above; below 100,000 quads the work is smaller than the spread from run to run)."]
 print("\n".join(out))
 PY
 )
