@@ -105,28 +105,30 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
         "best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
-        "the plug-in's own cost per quad, that is the command less its dialog (the dialog window's life, timed "
-        "inside each command) and less the baseline, its growth from the row above per quad added:", "",
+        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life, timed inside "
+        "each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
+        "above per quad added:", "",
         "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
         "|---|---:|---:|---:|---:|---:|---:|---:|"]
 own = {}
 for profile in profiles:
-    best = {}  # quads: the lowest command, baseline and command-without-dialog times of all rounds
+    best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
     for round in rounds:
         for line in open(os.path.join(results, f"wine-{profile}-{round}.tsv")):
-            quads, *times = map(float, line.split("\t")[1:])
-            best[quads] = [min(pair) for pair in zip(best.get(quads, times), times)]
+            quads, command, baseline, rest = map(float, line.split("\t")[1:])
+            best[quads] = [min(pair) for pair in zip(best.get(quads, (command, baseline)), (command, baseline))]
+            beyond.setdefault(quads, []).append(rest)
     previous = None  # the row above: quads, and the command beyond its dialog and its baseline
     for quads in sorted(best):
-        command, baseline, withoutDialog = best[quads]
-        beyond = withoutDialog - baseline
+        command, baseline = best[quads]
+        rest = sorted(beyond[quads])[len(rounds) // 2]
         if previous is None:  # one quad: what the dialog alone costs, nothing to compare
             out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | | |")
         else:
-            own[profile, quads] = (beyond - previous[1]) * 1e6 / (quads - previous[0])
+            own[profile, quads] = (rest - previous[1]) * 1e6 / (quads - previous[0])
             out.append(f"| {profile} | {quads:,.0f} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
                        f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
-        previous = (quads, beyond)
+        previous = (quads, rest)
 sizes = sorted({quads for _, quads in own})
 out += ["", "Own cost per quad, ja-240 / en-311: "
         + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)

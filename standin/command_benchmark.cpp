@@ -8,9 +8,14 @@
 // of host calls (through its own exported functions) with no plug-in: what any plug-in
 // doing this job must at least spend. The dialog's life, from its window's creation to
 // its destruction, is timed inside each command and taken away from it: what remains is
-// the plug-in's own work plus its host calls. Prints the best of REPEATS runs per size.
+// the plug-in's own work plus its host calls. Prints the best of REPEATS runs per size,
+// and the median over the runs of what the command beyond its dialog takes more than the
+// baseline run right after it (a busy spell of the machine tends to hit both).
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "host_calls.h"
 #include "param_dialog_ids.h"
@@ -94,7 +99,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "usage: tilvane-bench-command PLUGIN.dll [REPEATS]\n");
         return 2;
     }
-    int repeats = argc > 2 ? atoi(argv[2]) : 5;
+    int repeats = argc > 2 && atoi(argv[2]) > 0 ? atoi(argv[2]) : 5;
     g_standIn.mainWindow = CreateHostWindow("Tilvane stand-in host (benchmark)");
     PluginModule plugin;
     char message[512];
@@ -125,6 +130,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         double best = 1e30, bestBaseline = 1e30, bestWithoutDialog = 1e30, dialog = 0;
+        std::vector<double> beyondBaseline;
         for (int r = 0; r < repeats; ++r) {
             LARGE_INTEGER t0, t1, t2;
             g_dialog = nullptr;
@@ -147,11 +153,14 @@ int main(int argc, char** argv) {
                 dialog = command - withoutDialog;
             }
             bestBaseline = Seconds(t1, t2) < bestBaseline ? Seconds(t1, t2) : bestBaseline;
+            beyondBaseline.push_back(withoutDialog - Seconds(t1, t2));
         }
+        std::sort(beyondBaseline.begin(), beyondBaseline.end());
+        double medianBeyond = beyondBaseline[beyondBaseline.size() / 2];
         printf("%-26s %12.3f %12.3f %12.3f %7.3f %14.2f %14.2f\n", size.label, best * 1e3, dialog * 1e3,
                bestBaseline * 1e3, best / bestBaseline, best * 1e9 / size.quads, bestBaseline * 1e9 / size.quads);
         fprintf(stderr, "tsv\t%.0f\t%.6f\t%.6f\t%.6f\n", size.quads, best * 1e3, bestBaseline * 1e3,
-                bestWithoutDialog * 1e3);
+                medianBeyond * 1e3);
         fflush(stdout);
     }
     UnhookWindowsHookEx(g_answerHook);
