@@ -50,6 +50,16 @@ bool ReadCases(const char* path, std::vector<CaseRun>* runs) {
             for (int i = 0; i < 7; ++i) {
                 run.params[i] = v[i];
             }
+            // Rows that share a transform share one run of the command: the dialog is
+            // what costs, above all in the emulated machine.
+            for (size_t r = 0; r < runs->size(); ++r) {
+                if (memcmp((*runs)[r].params, run.params, sizeof run.params) == 0) {
+                    CaseRun same = (*runs)[r];
+                    runs->erase(runs->begin() + (long)r);
+                    run = same;
+                    break;
+                }
+            }
             runs->push_back(run);
         } else if (sscanf(text, "corner %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6 &&
                    !runs->empty()) {

@@ -100,7 +100,7 @@ static int CasesCommand(int argc, char** argv) {
         PrintCorner({row.corner.u, row.corner.v}, p);
     }
     // Many corners per transform, as a run of the command applies one transform to all.
-    const long kCornersPerTransform = 1000;
+    const long kCornersPerTransform = 4000;
     for (long done = 0; done < count;) {
         float angle = AngleWithinTenTurns(&random);
         Params p = DrawParams(&random, angle);
