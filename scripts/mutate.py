@@ -92,12 +92,19 @@ FAULTS = [
      "float uMean = RoundToFloat(center->sumU * reciprocal);", "float uMean = RoundToFloat(center->sumU / (double)center->count);", None),
     ("ja-240: sine from the x87 unit", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "    rotation.s = exact.sine;", "    rotation.s = sinl(theta);", None),
-    ("ja-240: a Taylor term left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 12; k >= 0; --k) {", None),
+    ("ja-240: three Taylor terms left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 10; k >= 0; --k) {", None),
+    ("ja-240: the last Taylor term left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 12; k >= 0; --k) {",
+     "that term is below 2^-100 of the sum: it moves the rounding to 64 bits only within 2^-100 of a "
+     "rounding boundary, about one angle in 2^36; it is there for those"),
     ("ja-240: one word of 2/π too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    kWindowWords = 8,", "    kWindowWords = 3,", None),
     ("ja-240: f >= 1/2 not folded", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;", None),
+     "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;",
+     "without the fold |r| reaches π/2, where the series still reaches about 2^-84 of the sum: the "
+     "rounding to 64 bits moves for about one angle in 2^20, too rare for the runs to meet; the fold "
+     "keeps the error near 2^-104"),
     ("ja-240: sign of the sine lost", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    if (signbit(theta)) {", "    if (theta < -1.0) {", None),
     ("ja-240: last rounding to double, not 64 bits", "arithmetic", "src/uv/ja-240/extended_sine.cpp",

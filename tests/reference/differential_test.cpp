@@ -111,18 +111,20 @@ TEST(Differential, TransformAgreesWithinTenTurns) {
     EXPECT_EQ(0, tally.differing);
 }
 
-// Beyond ten turns the sine and cosine of large arguments decide; the rate is measured
-// and printed, not required to be 0.
-TEST(Differential, TransformBeyondTenTurnsIsMeasured) {
+// Beyond ten turns the reduction of large arguments decides. Both profiles reduce them
+// exactly (the C library's double sine and cosine, and ja-240's own), so these must
+// agree too; the rate is printed as well.
+TEST(Differential, TransformAgreesBeyondTenTurns) {
     reference::Random random = {g_start ^ 0x5a5a5a5aull};
     Tally tally = {0, 0, 0};
     while (tally.corners < g_corners / 20) {
         float angle = reference::AngleBeyondTenTurns(&random);
         reference::Params params = reference::DrawParams(&random, angle);
-        CompareRun(&random, params, 16, false, &tally, false);
+        CompareRun(&random, params, 16, false, &tally, true);
     }
     printf("%s: %ld corners beyond ten turns, %ld differ (%.3g%%)\n", kProfileNames[kProfile], tally.corners,
            tally.differing, 100.0 * (double)tally.differing / (double)tally.corners);
+    EXPECT_EQ(0, tally.differing);
 }
 
 // The mean of random selections, from one corner to many thousands.
