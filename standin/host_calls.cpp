@@ -5,8 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host_function_list.h"
-
 StandInHost g_standIn;
 
 #define HOST_EXPORT extern "C" __declspec(dllexport)
@@ -115,24 +113,19 @@ HOST_EXPORT BOOL WINAPI MQObj_SetFaceCoordinateArray(ObjHandle object, int face,
 #define HOST_STUB(name, use) HOST_STUB_##use(name)
 HOST_FUNCTION_LIST(HOST_STUB, HOST_STUB, HOST_STUB)
 
-// The nine exports must have exactly the types the plug-in calls them through.
-#define SAME_TYPE(name) static_assert(__is_same(decltype(&name), name##_Proc), #name " has the host's signature");
-SAME_TYPE(MQ_GetWindowHandle)
-SAME_TYPE(MQDoc_GetCurrentObjectIndex)
-SAME_TYPE(MQDoc_GetObject)
-SAME_TYPE(MQObj_GetVertexCount)
-SAME_TYPE(MQObj_GetFaceCount)
-SAME_TYPE(MQObj_GetFacePointCount)
-SAME_TYPE(MQObj_GetFaceCoordinateArray)
-SAME_TYPE(MQDoc_IsSelectUVVertex)
-SAME_TYPE(MQObj_SetFaceCoordinateArray)
+// The exports the command calls must have exactly the types it calls them through.
+#define SAME_TYPE_CALLED(name) \
+    static_assert(__is_same(decltype(&name), name##_Proc), #name " has the host's signature");
+#define SAME_TYPE_BOUND(name)
+#define SAME_TYPE(name, use) SAME_TYPE_##use(name)
+HOST_FUNCTION_LIST(SAME_TYPE, SAME_TYPE, SAME_TYPE)
 
 const char* HostFunctionName(HostFunctionId function) {
-    static const char* const kNames[] = {
-        "MQ_GetWindowHandle",      "MQDoc_GetCurrentObjectIndex",  "MQDoc_GetObject",
-        "MQObj_GetVertexCount",    "MQObj_GetFaceCount",           "MQObj_GetFacePointCount",
-        "MQObj_GetFaceCoordinateArray", "MQDoc_IsSelectUVVertex",  "MQObj_SetFaceCoordinateArray",
-    };
+#define HOST_CALLED_NAME_CALLED(name) #name,
+#define HOST_CALLED_NAME_BOUND(name)
+#define HOST_CALLED_NAME(name, use) HOST_CALLED_NAME_##use(name)
+    static const char* const kNames[] = {HOST_FUNCTION_LIST(HOST_CALLED_NAME, HOST_CALLED_NAME, HOST_CALLED_NAME)};
+    static_assert(sizeof kNames / sizeof kNames[0] == kHostStub, "one name per called function");
     return function < kHostStub ? kNames[function] : "stub";
 }
 

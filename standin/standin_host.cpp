@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "float_rounding.h"
 #include "host_calls.h"
 
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -44,12 +45,6 @@ static const HostObject* ShownObject(const HostDocument& document) {
     return CurrentObject(&document);
 }
 
-static unsigned Bits(float value) {
-    unsigned bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 void PrintSelectedCorners(FILE* out, const HostDocument& before, const HostDocument& after) {
     const HostObject* was = ShownObject(before);
     const HostObject* now = ShownObject(after);
@@ -65,7 +60,7 @@ void PrintSelectedCorners(FILE* out, const HostDocument& before, const HostDocum
             }
             UvCoord a = was->faces[f].corners[j], b = now->faces[f].corners[j];
             fprintf(out, "%4u %6u   %-12.9g %08x  %-12.9g %08x  %-12.9g %08x  %-12.9g %08x\n", (unsigned)f,
-                    (unsigned)j, a.u, Bits(a.u), a.v, Bits(a.v), b.u, Bits(b.u), b.v, Bits(b.v));
+                    (unsigned)j, a.u, FloatBits(a.u), a.v, FloatBits(a.v), b.u, FloatBits(b.u), b.v, FloatBits(b.v));
         }
     }
 }
@@ -78,7 +73,7 @@ void PrintCornerBits(FILE* out, const HostDocument& document) {
     for (size_t f = 0; f < object->faces.size(); ++f) {
         fprintf(out, "face %u:", (unsigned)f);
         for (const UvCoord& corner : object->faces[f].corners) {
-            fprintf(out, " %08x,%08x", Bits(corner.u), Bits(corner.v));
+            fprintf(out, " %08x,%08x", FloatBits(corner.u), FloatBits(corner.v));
         }
         fprintf(out, "\n");
     }

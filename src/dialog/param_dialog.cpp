@@ -4,12 +4,11 @@
 
 #include <math.h>
 
-#include "../entry/exports.h"
 #include "../uv/float_rounding.h"
-#include "../uv/modify_command.h"
 #include "../uv/uv_transform.h"
 #include "number_text.h"
 #include "param_dialog_ids.h"
+#include "process_records.h"
 
 // The seven number fields in the order OK reads them, each with its member.
 struct NumberField {

@@ -5,8 +5,6 @@
 
 #include <string.h>
 
-#include "../entry/exports.h"
-
 HostFunctionTable g_hostFunctions;
 
 #define HOST_BINDING(name, use) {#name, offsetof(HostFunctionTable, name)},

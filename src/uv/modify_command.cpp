@@ -6,6 +6,7 @@
 #include "../dialog/param_dialog.h"
 #include "../host/host_table.h"
 #include "face_corners.h"
+#include "process_records.h"
 #include "profile.h"
 #include "uv_transform.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "exports.h"
 #include "host_table.h"
+#include "process_records.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
