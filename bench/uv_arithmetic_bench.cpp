@@ -70,7 +70,7 @@ BENCHMARK(Transform);
 void Mean(benchmark::State& state) {
     const std::vector<UvCoord>& in = Corners();
     for (auto _ : state) {
-        SelectionCenter center = {0, 0.0f, 0.0f};
+        SelectionCenter center = {};
         for (size_t i = 0; i < in.size(); ++i) {
             AccumulateSelection(&center, in[i]);
         }

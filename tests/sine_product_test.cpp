@@ -25,7 +25,9 @@ uint32_t Next(uint64_t* state) {
 
 float AnyFiniteFloat(uint64_t* state) {  // any finite float, every class
     for (;;) {
-        float value = FloatFromBits(Next(state) * 2u + (Next(state) & 1u));
+        uint32_t high = Next(state);  // two draws, in this order
+        uint32_t low = Next(state);
+        float value = FloatFromBits(high * 2u + (low & 1u));
         if (isfinite(value)) {
             return value;
         }

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "arithmetic_rows.h"
 #include "float_rounding.h"
 #include "uv_transform.h"
 
@@ -29,44 +30,22 @@ std::string Describe(uint32_t bits) {
     EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
 
 const uint32_t kZero = 0x00000000;
-const uint32_t kOne = 0x3f800000;
-const uint32_t kMinusOne = 0xbf800000;
 const uint32_t kHalf = 0x3f000000;
 
-// Move, scale and rotate, one row per case, with each profile's expected bits.
-// The rows check: move then scale about a center; a
-// mirror; the rotation's sense and each profile's degree constant and rounding points
-// at 90, 180 and 360 degrees; the en-311 / ja-240 split of a center other than 0.
-struct TransformRow {
-    const char* name;
-    UvCoord corner;
-    TransformParams params;  // centerU, centerV, moveU, moveV, scaleU, scaleV, angle
-    ExpectedCorner expected[2];  // en-311, ja-240
-};
+UvCoord CornerOf(const TransformRow& row) {
+    return {row.corner.u, row.corner.v};
+}
 
-const TransformRow kTransformRows[] = {
-    {"move then scale about (0.5, 0.5)", {0.75f, 0.5f}, {0.5f, 0.5f, 0.25f, 0, 2, 2, 0},
-     {{0x3fc00000, kHalf}, {0x3fc00000, kHalf}}},
-    {"scale -1 on u mirrors about center u 0.5", {0.75f, 0.5f}, {0.5f, 0.5f, 0, 0, -1, 1, 0},
-     {{0x3e800000, kHalf}, {0x3e800000, kHalf}}},
-    {"90 about (0, 0): (1, 0) turns up", {1, 0}, {0, 0, 0, 0, 1, 1, 90},
-     {{0x34a8885a, kMinusOne}, {0x34ba885a, kMinusOne}}},
-    {"90 about (0, 0): (0, 1) turns right", {0, 1}, {0, 0, 0, 0, 1, 1, 90},
-     {{kOne, 0x34a8885a}, {kOne, 0x34ba885a}}},
-    {"90 about (0.5, 0.5)", {1, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 90},
-     {{0x3f000003, kZero}, {0x3f000003, 0x29080000}}},
-    {"180 about (0.5, 0.5)", {1, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 180},
-     {{kZero, 0x3efffff5}, {kZero, 0x3efffff4}}},
-    {"360 about (0, 0) misses by the sine of 2π - θ", {1, 0}, {0, 0, 0, 0, 1, 1, 360},
-     {{kOne, 0x35a8885a}, {kOne, 0x35ba885a}}},
-    {"center 0.5, u 0.1 with nothing else", {0.1f, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 0},
-     {{0x3dcccccd, kHalf}, {0x3dcccccc, kHalf}}},
-};
+TransformParams ParamsOf(const TransformRow& row) {
+    const RowParams& p = row.params;
+    return {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
+}
 
 TEST(ApplyUvTransform, RowsHoldToTheBit) {
     for (const TransformRow& row : kTransformRows) {
         SCOPED_TRACE(std::string(kProfileNames[kColumn]) + ": " + row.name);
-        UvCoord result = ApplyUvTransform(row.corner, &row.params);
+        TransformParams params = ParamsOf(row);
+        UvCoord result = ApplyUvTransform(CornerOf(row), &params);
         EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
         EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
     }
@@ -106,28 +85,35 @@ TEST(ApplyUvTransform, InfiniteAngleMakesEveryCornerNotANumber) {
     EXPECT_TRUE(isnan(result.v));
 }
 
-// Preparing the angle once per run must give what the per-corner call gives.
-TEST(ApplyUvTransform, PreparedRotationMatchesPerCornerCall) {
-    TransformParams params = {0.25f, 0.75f, 0.125f, -0.0625f, 1.5f, -0.75f, 33.3f};
-    for (int i = 0; i < 1000; ++i) {
-        UvCoord corner = {(float)i / 997.0f, 1.0f - (float)(i * i) / 7919.0f};
-        FloatingPointControl host;
-        EnterExactArithmetic(&host);
-        RotationTerms rotation = PrepareRotation(params.angle);
-        UvCoord once = ApplyPreparedTransform(corner, &params, &rotation);
-        LeaveExactArithmetic(&host);
-        UvCoord each = ApplyUvTransform(corner, &params);
-        ASSERT_EQ(FloatBits(each.u), FloatBits(once.u)) << i;
-        ASSERT_EQ(FloatBits(each.v), FloatBits(once.v)) << i;
+// A run prepares the rotation once and applies it to every corner: prepared for one
+// angle, it must give each row of that angle its bits, whatever corners it served before.
+TEST(ApplyUvTransform, RotationPreparedOnceServesEveryCorner) {
+    FloatingPointControl host;
+    EnterExactArithmetic(&host);
+    for (const TransformRow& first : kTransformRows) {
+        RotationTerms rotation = PrepareRotation(first.params.angle);
+        for (const TransformRow& row : kTransformRows) {
+            if (FloatBits(row.params.angle) != FloatBits(first.params.angle)) {
+                continue;
+            }
+            TransformParams params = ParamsOf(row);
+            UvCoord result = ApplyPreparedTransform(CornerOf(row), &params, &rotation);
+            SCOPED_TRACE(row.name);
+            EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
+            EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
+        }
     }
+    LeaveExactArithmetic(&host);
 }
 
+// The radian angle of 90 and of a million degrees, as bits: en-311's (degrees / 180) ×
+// the float nearest 3.141592 (0x1.921fbp+1), rounded to float; ja-240's degrees × the
+// float nearest 3.141592 / 180 (0x3C8EFA33), in double.
 TEST(DegreesToRadians, UsesTheProfilesPi) {
-    // en-311: (90 / 180) × 3.141592025756836 rounded to float.
-    // ja-240: 90 × 0x3C8EFA33, in double.
-    const uint64_t expected[2] = {DoubleBits((double)RoundToFloat(0.5 * 3.141592025756836)),
-                                  DoubleBits(90.0 * (double)FloatFromBits(0x3c8efa33))};
-    EXPECT_EQ(expected[kColumn], DoubleBits((double)DegreesToRadians(90.0f)));
+    const uint64_t expected90[2] = {0x3ff921fb00000000ull, 0x3ff921faf7000000ull};
+    const uint64_t expectedMillion[2] = {0x40d10b5280000000ull, 0x40d10b5279658000ull};
+    EXPECT_EQ(expected90[kColumn], DoubleBits((double)DegreesToRadians(90.0f)));
+    EXPECT_EQ(expectedMillion[kColumn], DoubleBits((double)DegreesToRadians(1e6f)));
 }
 
 // The mean: float running sums, then one division (en-311) or one multiplication by
@@ -152,7 +138,7 @@ const MeanRow kMeanRows[] = {
 TEST(SelectionCenter, MeanOfTheSelectedCorners) {
     for (const MeanRow& row : kMeanRows) {
         SCOPED_TRACE(row.name);
-        SelectionCenter center = {0, 0, 0};
+        SelectionCenter center = {};
         for (int i = 0; i < row.cornerCount; ++i) {
             AccumulateSelection(&center, row.corners[i]);
         }
@@ -163,14 +149,44 @@ TEST(SelectionCenter, MeanOfTheSelectedCorners) {
     }
 }
 
-// The sums are float running sums: 2^24 + 1 is lost, as a float adder loses it.
-TEST(SelectionCenter, SumsRoundToFloatAtEveryStep) {
-    SelectionCenter center = {0, 0, 0};
-    AccumulateSelection(&center, {16777216.0f, 0});
-    AccumulateSelection(&center, {1.0f, 0});
-    AccumulateSelection(&center, {1.0f, 0});
-    EXPECT_EQ(3, center.count);
-    EXPECT_FLOAT_BITS(FloatBits(16777216.0f), center.u);
+// Large selections keep their true mean. Float running sums (the literal design) drift
+// in the digits the dialog shows: the rows say what they gave.
+struct LargeSelectionRow {
+    const char* name;
+    int count;
+    float (*u)(int i);
+    float (*v)(int i);
+    uint32_t expectedU;  // the float nearest the true mean, both profiles
+    uint32_t expectedV;
+};
+
+float PointOne(int) { return 0.1f; }
+float PointSeven(int) { return 0.7f; }
+float PointThree(int) { return 0.3f; }
+// u spread over [0.6, 0.7) in steps of 10^-6, like an island of a texture.
+float Island(int i) { return RoundToFloat(0.6 + (double)((uint64_t)i * 7919u % 99991u) / 1e6); }
+
+const LargeSelectionRow kLargeSelections[] = {
+    // Float sums gave (0.100004, 0.699972).
+    {"4,000 corners at (0.1, 0.7), a column on a seam", 4000, PointOne, PointSeven, 0x3dcccccd, 0x3f333333},
+    // Float sums gave 0.299962.
+    {"20,000 corners at u 0.3", 20000, PointThree, PointThree, 0x3e99999a, 0x3e99999a},
+    // Float sums gave 0.650238; the true mean is 0.649994919 (an exact sum of fractions).
+    {"1,000,000 corners of an island in [0.6, 0.7)", 1000000, Island, PointSeven, 0x3f266611, 0x3f333333},
+};
+
+TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
+    for (const LargeSelectionRow& row : kLargeSelections) {
+        SCOPED_TRACE(row.name);
+        SelectionCenter center = {};
+        for (int i = 0; i < row.count; ++i) {
+            AccumulateSelection(&center, {row.u(i), row.v(i)});
+        }
+        FinishSelectionCenter(&center);
+        EXPECT_EQ(row.count, center.count);
+        EXPECT_FLOAT_BITS(row.expectedU, center.u);
+        EXPECT_FLOAT_BITS(row.expectedV, center.v);
+    }
 }
 
 // A host may leave the x87 unit at 53 bits and SSE rounding toward zero; the
@@ -186,19 +202,22 @@ TEST(ExactArithmetic, HostRoundingSettingsDoNotChangeTheBits) {
     hostile.sseControlStatus = (original.sseControlStatus & ~0x6000u) | 0x6000u | 0x8040u;
     LeaveExactArithmetic(&hostile);  // install the host's settings
 
-    FloatingPointControl saved;
-    EnterExactArithmetic(&saved);
-    for (const TransformRow& row : kTransformRows) {
-        SCOPED_TRACE(row.name);
-        UvCoord result = ApplyUvTransform(row.corner, &row.params);
-        EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
-        EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
+    // Only the plug-in's own call runs here: it must install its settings itself.
+    const size_t kRows = sizeof kTransformRows / sizeof kTransformRows[0];
+    UvCoord results[kRows];
+    for (size_t i = 0; i < kRows; ++i) {
+        TransformParams params = ParamsOf(kTransformRows[i]);
+        results[i] = ApplyUvTransform(CornerOf(kTransformRows[i]), &params);
     }
-    LeaveExactArithmetic(&saved);
-
     FloatingPointControl after;
-    EnterExactArithmetic(&after);
+    EnterExactArithmetic(&after);  // reads what the host's settings are now
     LeaveExactArithmetic(&original);
+
+    for (size_t i = 0; i < kRows; ++i) {
+        SCOPED_TRACE(kTransformRows[i].name);
+        EXPECT_FLOAT_BITS(kTransformRows[i].expected[kColumn].u, results[i].u);
+        EXPECT_FLOAT_BITS(kTransformRows[i].expected[kColumn].v, results[i].v);
+    }
     EXPECT_EQ(hostile.x87ControlWord, after.x87ControlWord);
     EXPECT_EQ(hostile.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
 }

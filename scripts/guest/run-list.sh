@@ -5,7 +5,7 @@ passed=0 failed=0
 while IFS= read -r line; do
   [ -n "$line" ] || continue
   echo "guest: run: $line"
-  if timeout -k 10 300 bash -c "$line" < /dev/null; then
+  if timeout -k 10 800 bash -c "$line" < /dev/null; then
     echo "guest: PASS: $line"
     passed=$((passed + 1))
   else

@@ -21,9 +21,17 @@ struct TransformParams {
     float angle;  // degrees
 };
 
-// Running float sums of the selected corners, then (after FinishSelectionCenter) their mean.
+// The selected corners of one run: their count and running sums, then (after
+// FinishSelectionCenter) their mean in u and v, which the dialog shows.
 struct SelectionCenter {
     int32_t count;
     float u;
     float v;
+    // Sums in double, not float: a float running sum loses the low bits of every corner
+    // once it has grown, always the same way for corners that share a value, and the mean
+    // of a few thousand corners drifts in the digits the dialog shows. A double sum of
+    // floats is exact wherever the float sums would have been, so small selections keep
+    // their bits.
+    double sumU;
+    double sumV;
 };

@@ -83,9 +83,7 @@ int RunModifyCommand(DocHandle doc) {
     FaceCornerBuffer buffer = {};
     FloatingPointControl hostControl;
 
-    g_selectionCenter.count = 0;
-    g_selectionCenter.u = 0;
-    g_selectionCenter.v = 0;
+    g_selectionCenter = SelectionCenter{};  // count, sums and mean all 0
     EnterExactArithmetic(&hostControl);
     GatherSelectedCorners(doc, objectIndex, object, faceCount, &buffer);
     FinishSelectionCenter(&g_selectionCenter);

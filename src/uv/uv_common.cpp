@@ -5,11 +5,9 @@
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
     center->count += 1;
-    // Float running sums, in the order the corners arrive.
-    float uSum = RoundToFloat(Widen(center->u) + Widen(corner.u));
-    float vSum = RoundToFloat(Widen(center->v) + Widen(corner.v));
-    center->u = uSum;
-    center->v = vSum;
+    // Double running sums, in the order the corners arrive.
+    center->sumU = center->sumU + Widen(corner.u);
+    center->sumV = center->sumV + Widen(corner.v);
 }
 
 // One corner on its own: the whole exact-arithmetic section around one transform.

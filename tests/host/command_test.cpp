@@ -39,6 +39,16 @@ const char* const kLargeFaces =
     "ngon 8 selected\n"
     "ngon 1000 selected\n"
     "ngon 100000 selected\n";
+// 4,000 corners at (0.1, 0.7), a column of UVs on a seam: float running sums would show
+// (0.100004, 0.699972).
+std::string SeamColumn(void) {
+    std::string mesh = "object vertices 4\n";
+    for (int face = 0; face < 1000; ++face) {
+        mesh += "face 4  0.1 0.7  0.1 0.7  0.1 0.7  0.1 0.7  select all\n";
+    }
+    return mesh;
+}
+const std::string kSeamColumn = SeamColumn();
 // Answers out of the usual range: the command must survive them and hand back exactly
 // what it should.
 const char* const kNegativeFaceCount = "object vertices 3\nfacecount -5\nface 3 0 0 1 0 1 1 select all\n";
@@ -116,6 +126,8 @@ std::vector<CommandScenario> Scenarios() {
          {0.666667f, 0.333333f, 7, 0, 0, 0, 0}, 1, {}},
         {"a shared vertex counts once per face corner", kSharedVertex, "click 1019; read 1011; read 1012; close", 0,
          {"text 1011 \"0.333333\"", "text 1012 \"0.333333\""}, kUnchanged, {}, 0, {}},
+        {"the center of 4,000 corners does not drift", kSeamColumn.c_str(), "click 1019; read 1011; read 1012; close",
+         0, {"text 1011 \"0.100000\"", "text 1012 \"0.700000\""}, kUnchanged, {}, 0, {}},
         {"a shared vertex moves in every face that selects it", kSharedVertex, kTypedTransform, 1, {}, kTransformed,
          kTypedParams, 2, {}},
 

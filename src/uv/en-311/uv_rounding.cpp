@@ -17,11 +17,11 @@ float DegreesToRadians(float degrees) {
 
 void FinishSelectionCenter(SelectionCenter* center) {
     if (center->count == 0) {
-        return;  // nothing selected: the cleared sums (0, 0) are the answer
+        return;  // nothing selected: the cleared mean (0, 0) is the answer
     }
     float n = RoundToFloat((double)center->count);
-    float uMean = RoundToFloat(Widen(center->u) / Widen(n));
-    float vMean = RoundToFloat(Widen(center->v) / Widen(n));
+    float uMean = RoundToFloat(center->sumU / Widen(n));
+    float vMean = RoundToFloat(center->sumV / Widen(n));
     center->u = uMean;
     center->v = vMean;
 }

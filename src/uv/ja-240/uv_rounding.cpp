@@ -4,6 +4,7 @@
 
 #include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "extended_sine.h"
 
 typedef long double Extended;
 
@@ -31,26 +32,26 @@ double DegreesToRadians(float degrees) {
 
 void FinishSelectionCenter(SelectionCenter* center) {
     if (center->count == 0) {
-        return;  // nothing selected: the cleared sums (0, 0) are the answer
+        return;  // nothing selected: the cleared mean (0, 0) is the answer
     }
     double reciprocal = 1.0 / (double)center->count;
-    float uMean = RoundToFloat(Widen(center->u) * reciprocal);
-    float vMean = RoundToFloat(Widen(center->v) * reciprocal);
+    float uMean = RoundToFloat(center->sumU * reciprocal);
+    float vMean = RoundToFloat(center->sumV * reciprocal);
     center->u = uMean;
     center->v = vMean;
 }
 
 RotationTerms PrepareRotation(float angleDegrees) {
-    Extended theta = DegreesToRadians(angleDegrees);
-    // The sine and cosine in full extended precision, whatever the corners use.
+    double theta = DegreesToRadians(angleDegrees);
+    // The final rounding of the sine and cosine to 64 bits needs the x87 unit's full
+    // precision, whatever the corners use.
     uint16_t corners = ReadX87Control();
     WriteX87Control(kX87Nearest64);
-    Extended cosine = cosl(theta);
-    Extended sine = sinl(theta);
+    ExtendedSineCosine exact = ExtendedSineAndCosine(theta);
     WriteX87Control(corners);
     RotationTerms rotation;
-    rotation.c = RoundExtendedToFloat(cosine);
-    rotation.s = sine;
+    rotation.c = RoundExtendedToFloat(exact.cosine);
+    rotation.s = exact.sine;
     return rotation;
 }
 

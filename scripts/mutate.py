@@ -1,0 +1,290 @@
+#!/usr/bin/env python3
+"""The mutation run: puts plausible faults into src/ and res/ one at a time, rebuilds
+incrementally, runs the tests that should catch each, and prints which faults survive.
+Not part of the test command: run it after changing the tests or the code they guard.
+
+    python3 scripts/mutate.py [--only SUBSTRING] [--list]
+
+It needs the native and x86_64 trees built (bash scripts/build.sh) and a working tree
+whose src/ and res/ are committed: every fault is written into the file, tried, and the
+file is put back before the next one, also when the run is interrupted.
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# Which trees to build and which tests to run for each kind of fault. The differential
+# runs are shortened here; the test command runs ten million corners.
+SUITES = {
+    "arithmetic": [("native", "^native\\.")],
+    "text": [("native", "number_text|differential")],
+    "command": [("native", "command_memory"), ("x86_64", "wine\\.(command|deliverable)")],
+    "binding": [("native", "command_memory"), ("x86_64", "wine\\.(plugin_entry|host_table)")],
+    "entry": [("x86_64", "static\\.|wine\\.plugin_entry")],
+    "resources": [("x86_64", "static\\.|wine\\.command")],
+    "dialog": [("x86_64", "wine\\.command")],
+}
+
+# (name, suite, file, text as it stands, text with the fault, reason when equivalent)
+FAULTS = [
+    # --- en-311 arithmetic
+    ("en-311: moved u not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float uMoved = RoundToFloat(Widen(corner.u) + Widen(params->moveU));",
+     "double uMoved = Widen(corner.u) + Widen(params->moveU);", None),
+    ("en-311: scaled v not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float vScaled = RoundToFloat(vStretched + centerV);", "double vScaled = vStretched + centerV;", None),
+    ("en-311: radian angle kept in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "    float theta = DegreesToRadians(angleDegrees);", "    double theta = (Widen(angleDegrees) / 180.0) * kPiAsTyped;", None),
+    ("en-311: multiplication by π before the division by 180", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "double halfTurns = Widen(degrees) / 180.0;  // the division comes first\n    double radians = halfTurns * kPiAsTyped;",
+     "double halfTurns = Widen(degrees) * kPiAsTyped;\n    double radians = halfTurns / 180.0;", None),
+    ("en-311: π as the double nearest 3.141592", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "static const double kPiAsTyped = 3.141592025756836;", "static const double kPiAsTyped = 3.141592;", None),
+    ("en-311: cosine not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "    rotation.c = RoundToFloat(cos(Widen(theta)));", "    rotation.c = (float)cosf(theta);", None),
+    ("en-311: sine in float precision", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "    rotation.s = RoundToFloat(sin(Widen(theta)));", "    rotation.s = sinf(theta);", None),
+    ("en-311: new v regrouped", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float vRotated = RoundToFloat((qc - ps) + centerV);", "float vRotated = RoundToFloat(qc + (centerV - ps));", None),
+    ("en-311: new u regrouped", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float uRotated = RoundToFloat((qs + pc) + centerU);", "float uRotated = RoundToFloat(qs + (pc + centerU));", None),
+    ("en-311: rotation offset from the unrounded scaled value", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "double p = Widen(uScaled) - centerU;", "double p = uStretched;", None),
+    ("en-311: new u uses the new v", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "double qs = q * s;", "double qs = (Widen(vRotated) - centerV) * s;", None),
+    ("en-311: mean divides by the count in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float n = RoundToFloat((double)center->count);", "double n = (double)center->count;",
+     "the count is exact in float below 2^24 corners, so the division is the same"),
+    ("en-311: mean by reciprocal", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
+     "float uMean = RoundToFloat(center->sumU / Widen(n));", "float uMean = RoundToFloat(center->sumU * (1.0 / Widen(n)));", None),
+    # --- ja-240 arithmetic
+    ("ja-240: du not rounded to float", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "float du = RoundToFloat((uStretched + centerU) - centerU);", "double du = (uStretched + centerU) - centerU;", None),
+    ("ja-240: center not added and taken away again", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "float dv = RoundToFloat((vStretched + centerV) - centerV);", "float dv = RoundToFloat(vStretched);", None),
+    ("ja-240: move added the other way round", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "((Widen(params->moveV) + Widen(corner.v)) - centerV)", "((Widen(corner.v) + Widen(params->moveV)) - centerV)",
+     "a sum of two values is rounded once whichever comes first"),
+    ("ja-240: radian angle rounded to float", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "    return Widen(degrees) * Widen(kRadiansPerDegree);", "    return RoundToFloat(Widen(degrees) * Widen(kRadiansPerDegree));", None),
+    ("ja-240: degree constant of π", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "static const float kRadiansPerDegree = 0x1.1df466p-6f;", "static const float kRadiansPerDegree = 0x1.1df46ap-6f;", None),
+    ("ja-240: sine rounded to double", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "    rotation.s = exact.sine;", "    rotation.s = (double)exact.sine;", None),
+    ("ja-240: cosine through double", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "    rotation.c = RoundExtendedToFloat(exact.cosine);", "    rotation.c = RoundToFloat((double)exact.cosine);",
+     "differs only where the 64-bit cosine lies within 2^-53 of a float boundary (about one angle in 2^29); 20 million angles gave none"),
+    ("ja-240: products with the sine at 64 bits", "arithmetic", "src/uv/ja-240/uv_profile.h",
+     "static const uint16_t kX87ForCorners = kX87Nearest53;", "static const uint16_t kX87ForCorners = kX87Nearest64;", None),
+    ("ja-240: new v regrouped", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "float vRotated = RoundToFloat((dvc - dus) + centerV);", "float vRotated = RoundToFloat(dvc + (centerV - dus));", None),
+    ("ja-240: new u regrouped", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "float uRotated = RoundToFloat((duc + dvs) + centerU);", "float uRotated = RoundToFloat(duc + (dvs + centerU));", None),
+    ("ja-240: mean by division", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "float uMean = RoundToFloat(center->sumU * reciprocal);", "float uMean = RoundToFloat(center->sumU / (double)center->count);", None),
+    ("ja-240: sine from the x87 unit", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "    rotation.s = exact.sine;", "    rotation.s = sinl(theta);", None),
+    ("ja-240: a Taylor term left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 12; k >= 0; --k) {", None),
+    ("ja-240: one word of 2/π too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    kWindowWords = 8,", "    kWindowWords = 3,", None),
+    ("ja-240: f >= 1/2 not folded", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;", None),
+    ("ja-240: sign of the sine lost", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    if (signbit(theta)) {", "    if (theta < -1.0) {", None),
+    ("ja-240: last rounding to double, not 64 bits", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    return hi + lo;", "    return (double)(hi + lo);", None),
+    # --- both: shared arithmetic and the exact section
+    ("mean sums in float", "arithmetic", "src/uv/uv_common.cpp",
+     "    center->sumU = center->sumU + Widen(corner.u);", "    center->sumU = RoundToFloat(center->sumU + Widen(corner.u));", None),
+    ("count not kept", "arithmetic", "src/uv/uv_common.cpp",
+     "    center->count += 1;", "    center->count = 1;", None),
+    ("host rounding mode kept", "arithmetic", "src/uv/uv_common.cpp",
+     "    uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);", "    uint32_t sse = saved->sseControlStatus;", None),
+    ("host settings not handed back", "arithmetic", "src/uv/uv_common.cpp",
+     "    WriteX87Control(saved->x87ControlWord);\n", "", None),
+    # --- text conversion
+    ("field text: 64 characters read", "text", "src/dialog/number_text.cpp",
+     "strnlen(text, kFieldTextCapacity - 1)", "strnlen(text, kFieldTextCapacity)", None),
+    ("field text: exponent without digits taken", "text", "src/dialog/number_text.cpp",
+     "if (q < end && IsDigit(*q)) {  // an exponent needs a digit", "if (q <= end) {  // an exponent needs a digit", None),
+    ("field text: trailing zeros dropped from the exponent", "text", "src/dialog/number_text.cpp",
+     "    exponent += digits.trailingZeros;", "", None),
+    ("center text: locale's point kept", "text", "src/dialog/number_text.cpp",
+     "            buffer[out++] = '.';", "            buffer[out++] = ',';", None),
+    # --- the command
+    ("negative object index accepted", "command", "src/uv/modify_command.cpp",
+     "    if (objectIndex < 0) {", "    if (objectIndex < -1) {", None),
+    ("vertex count: negative stops", "command", "src/uv/modify_command.cpp",
+     "    if (host->MQObj_GetVertexCount(object) == 0) {", "    if (host->MQObj_GetVertexCount(object) <= 0) {", None),
+    ("wrong warning text", "command", "src/uv/modify_command.cpp",
+     "        ShowWarning(kNoObjectText);", "        ShowWarning(kEmptyObjectText);", None),
+    ("warning box style", "command", "src/uv/modify_command.cpp",
+     "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);", "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING | MB_OKCANCEL);", None),
+    ("warning box without owner", "command", "src/uv/modify_command.cpp",
+     "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);", "    MessageBoxA(NULL, text, kMenuString, MB_ICONWARNING);", None),
+    ("dialog result: anything but 0 is OK", "command", "src/uv/modify_command.cpp",
+     "    if (RunParamDialog(host->MQ_GetWindowHandle()) != IDOK) {", "    if (RunParamDialog(host->MQ_GetWindowHandle()) == 0) {", None),
+    ("mean not cleared between runs", "command", "src/uv/modify_command.cpp",
+     "    g_selectionCenter = SelectionCenter{};  // count, sums and mean all 0\n", "", None),
+    ("unselected corners moved too", "command", "src/uv/modify_command.cpp",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {\n                corners[corner] = ApplyPreparedTransform",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner) || corner == 0) {\n                corners[corner] = ApplyPreparedTransform", None),
+    ("selection asked with the wrong corner", "command", "src/uv/modify_command.cpp",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {\n                AccumulateSelection",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, corner, face)) {\n                AccumulateSelection", None),
+    ("selection asked for object 0", "command", "src/uv/modify_command.cpp",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {\n                corners[corner]",
+     "            if (host->MQDoc_IsSelectUVVertex(doc, 0, face, corner)) {\n                corners[corner]", None),
+    ("faces without a selected corner not handed back", "command", "src/uv/modify_command.cpp",
+     "        host->MQObj_SetFaceCoordinateArray(object, face, corners);",
+     "        if (cornerCount > 0) host->MQObj_SetFaceCoordinateArray(object, face, corners);", None),
+    ("apply pass reuses the gathered corner count", "command", "src/uv/modify_command.cpp",
+     "    RotationTerms rotation = PrepareRotation(g_transformParams.angle);\n    for (int face = 0; face < faceCount; ++face) {\n        int cornerCount = host->MQObj_GetFacePointCount(object, face);",
+     "    RotationTerms rotation = PrepareRotation(g_transformParams.angle);\n    for (int face = 0; face < faceCount; ++face) {\n        int cornerCount = face == 0 ? host->MQObj_GetFacePointCount(object, face) : 4;", None),
+    ("last face left out", "command", "src/uv/modify_command.cpp",
+     "    RotationTerms rotation = PrepareRotation(g_transformParams.angle);\n    for (int face = 0; face < faceCount; ++face) {",
+     "    RotationTerms rotation = PrepareRotation(g_transformParams.angle);\n    for (int face = 0; face + 1 < faceCount; ++face) {", None),
+    ("fixed buffer for five corners", "command", "src/uv/face_corners.cpp",
+     "    if (cornerCount <= kFixedCorners) {", "    if (cornerCount <= kFixedCorners + 1) {", None),
+    ("large storage not grown", "command", "src/uv/face_corners.cpp",
+     "    if (cornerCount <= buffer->largeCapacity) {", "    if (buffer->large != nullptr) {", None),
+    ("large storage never freed", "command", "src/uv/face_corners.cpp",
+     "        HeapFree(GetProcessHeap(), 0, buffer->large);\n    }\n    buffer->large = nullptr;",
+     "    }\n    buffer->large = nullptr;", None),
+    ("storage freed twice", "command", "src/uv/face_corners.cpp",
+     "        HeapFree(heap, 0, buffer->large);\n        buffer->large = nullptr;",
+     "        HeapFree(heap, 0, buffer->large);\n        HeapFree(heap, 0, buffer->large);\n        buffer->large = nullptr;", None),
+    ("incomplete table called through", "binding", "src/uv/modify_command.cpp",
+     "    if (!HostTableIsComplete()) {", "    if (false) {", None),
+    # --- the binding walk and the entry points
+    ("binding walk goes on past a missing name", "binding", "src/host/host_table.cpp",
+     "        if (address == NULL) {\n            break;\n        }", "", None),
+    ("host module not released", "binding", "src/host/host_table.cpp",
+     "    FreeLibrary(host);\n    return result;", "    return result;", None),
+    ("released although never opened", "binding", "src/host/host_table.cpp",
+     "        return 0;  // table untouched, nothing to release", "        FreeLibrary(host);\n        return 0;", None),
+    ("table complete when one is missing", "binding", "src/host/host_table.cpp",
+     "    if (bound == kHostBindingCount) {", "    if (bound >= kHostBindingCount - 1) {", None),
+    ("version threshold off by one", "entry", "src/entry/entry.cpp",
+     "    return hostVersion >= kLowestHostVersion ? kInterfaceLevel : 0;",
+     "    return hostVersion > kLowestHostVersion ? kInterfaceLevel : 0;", None),
+    ("menu string for index 1 too", "entry", "src/entry/entry.cpp",
+     "    return index == 0 ? kMenuString : nullptr;", "    return index <= 1 ? kMenuString : nullptr;", None),
+    ("command for any index", "entry", "src/entry/entry.cpp",
+     "    if (index != 0) {\n        return FALSE;\n    }\n", "", None),
+    ("identifier halves swapped", "entry", "src/entry/entry.cpp",
+     "    *first = kPlugInIdFirst;\n    *second = kPlugInIdSecond;", "    *first = kPlugInIdSecond;\n    *second = kPlugInIdFirst;", None),
+    # --- the dialog
+    ("defaults: scale 0", "dialog", "src/dialog/param_dialog.cpp",
+     '    {IDC_SCALE_V, &TransformParams::scaleV, "1.00"},', '    {IDC_SCALE_V, &TransformParams::scaleV, "0.00"},', None),
+    ("OK accepts an empty field", "dialog", "src/dialog/param_dialog.cpp",
+     "            return;  // empty: the dialog stays open as it is", "            continue;", None),
+    ("OK accepts an infinity", "dialog", "src/dialog/param_dialog.cpp",
+     "        if (!isfinite(value)) {", "        if (isnan(value)) {", None),
+    ("two fields swapped", "dialog", "src/dialog/param_dialog.cpp",
+     "    {IDC_MOVE_U, &TransformParams::moveU, \"0.00\"},\n    {IDC_MOVE_V, &TransformParams::moveV, \"0.00\"},",
+     "    {IDC_MOVE_U, &TransformParams::moveV, \"0.00\"},\n    {IDC_MOVE_V, &TransformParams::moveU, \"0.00\"},", None),
+    ("Cancel ends with 1", "dialog", "src/dialog/param_dialog.cpp",
+     "        EndDialog(dialog, 0);", "        EndDialog(dialog, 1);", None),
+    ("selection center button writes u twice", "dialog", "src/dialog/param_dialog.cpp",
+     "    FormatCenterText(vText, g_selectionCenter.v);", "    FormatCenterText(vText, g_selectionCenter.u);", None),
+    ("Cancel does nothing", "dialog", "src/dialog/param_dialog.cpp",
+     "            PostMessageA(dialog, WM_CLOSE, 0, 0);\n", "", None),
+    # --- resources and texts
+    ("en-311 menu string", "resources", "res/en-311/profile.h",
+     'inline constexpr char kMenuString[] = "Tilvane";', 'inline constexpr char kMenuString[] = "Tilvane ";', None),
+    ("ja-240 warning text", "resources", "res/ja-240/profile.h",
+     '"\\x82\\xb7\\x81\\x42";', '"\\x82\\xb7\\x81\\x41";', None),
+    ("en-311 template: button width", "resources", "res/en-311/Tilvane.rc",
+     'CONTROL "OK", IDOK, 0x0080, 0x50010001, 9, 136, 46, 14', 'CONTROL "OK", IDOK, 0x0080, 0x50010001, 9, 136, 45, 14', None),
+    ("en-311 template: tab stop on the group box", "resources", "res/en-311/Tilvane.rc",
+     'CONTROL "", -1, 0x0080, 0x50000007, 6, 52, 103, 70', 'CONTROL "", -1, 0x0080, 0x50010007, 6, 52, 103, 70', None),
+    ("ja-240 template: caption", "resources", "res/ja-240/Tilvane.rc", "CAPTION \"", "CAPTION \" ", None),
+    ("en-311 template: edit field with ES_NUMBER", "resources", "res/en-311/Tilvane.rc",
+     'CONTROL "", IDC_ROTATE, 0x0081, 0x50810080, 41, 102, 29, 12', 'CONTROL "", IDC_ROTATE, 0x0081, 0x50812080, 41, 102, 29, 12', None),
+]
+
+
+def run(command, cwd, env=None):
+    return subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def caught_by(suite):
+    """Builds the suite's trees and runs its tests: the name of the first failing one, or
+    'build' when the fault does not build, or None when everything passes."""
+    env = dict(os.environ, TILVANE_DIFFERENTIAL_CORNERS="300000")
+    for tree, pattern in SUITES[suite]:
+        build = os.path.join(TOP, "build", tree)
+        if run(["cmake", "--build", build], TOP, env).returncode != 0:
+            return "BUILD"
+        result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "fuzz|guest", "--stop-on-failure"], TOP, env)
+        if result.returncode != 0:
+            failed = [line.split(" - ")[-1] for line in result.stdout.splitlines() if " - " in line and "(Failed" in line]
+            return failed[0] if failed else f"{tree} tests fail"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--only", default="")
+    parser.add_argument("--list", action="store_true")
+    args = parser.parse_args()
+    faults = [f for f in FAULTS if args.only in f[0]]
+    if args.list:
+        for name, suite, path, old, _, reason in faults:
+            with open(os.path.join(TOP, path), encoding="utf-8") as f:
+                stale = "" if f.read().count(old) == 1 else "  STALE"
+            print(f"{suite:10} {path:34} {name}" + (f"  [equivalent: {reason}]" if reason else "") + stale)
+        return 0
+    if run(["git", "diff", "--quiet", "--", "src", "res"], TOP).returncode != 0:
+        print("mutate: src/ or res/ has uncommitted changes; commit or stash them first")
+        return 2
+    start = time.time()
+    survivors, equivalent, caught = [], [], 0
+    for index, (name, suite, path, old, new, reason) in enumerate(faults, 1):
+        full = os.path.join(TOP, path)
+        with open(full, encoding="utf-8") as f:
+            original = f.read()
+        if original.count(old) != 1:
+            print(f"[{index}/{len(faults)}] STALE   {name}: the text to change is not in {path} exactly once")
+            survivors.append(name + " (stale)")
+            continue
+        began = time.time()
+        try:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(original.replace(old, new))
+            verdict = caught_by(suite)
+        finally:
+            with open(full, "w", encoding="utf-8") as f:
+                f.write(original)
+        seconds = time.time() - began
+        if verdict == "BUILD":
+            survivors.append(name + " (does not build: not a fault the tests can see)")
+            print(f"[{index}/{len(faults)}] NO BUILD {name} ({seconds:.0f} s)", flush=True)
+        elif verdict:
+            caught += 1
+            print(f"[{index}/{len(faults)}] caught  {name}: {verdict} ({seconds:.0f} s)", flush=True)
+        elif reason:
+            equivalent.append((name, reason))
+            print(f"[{index}/{len(faults)}] equiv.  {name}: {reason} ({seconds:.0f} s)", flush=True)
+        else:
+            survivors.append(name)
+            print(f"[{index}/{len(faults)}] SURVIVED {name} ({seconds:.0f} s)", flush=True)
+    # Put the trees back in step with the sources.
+    for tree in ("native", "x86_64"):
+        run(["cmake", "--build", os.path.join(TOP, "build", tree)], TOP)
+    minutes = (time.time() - start) / 60
+    print(f"mutate: {len(faults)} faults, {caught} caught, {len(equivalent)} argued equivalent, "
+          f"{len(survivors)} survived, in {minutes:.1f} minutes")
+    for name in survivors:
+        print(f"mutate: survived: {name}")
+    return 1 if survivors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
