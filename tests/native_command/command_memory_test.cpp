@@ -87,7 +87,8 @@ BOOL WINAPI SetFaceCoordinateArray(ObjHandle, int face, UvCoord* corners) {
 // Every entry of the table holds an address; the nine the command calls are ours.
 void BindInMemoryHost(void) {
     for (int i = 0; i < kHostBindingCount; ++i) {
-        FARPROC stub = (FARPROC)&GetWindowHandle;
+        // Through void (*)(void), the type that stands for any function address.
+        FARPROC stub = (FARPROC)(void (*)(void))&GetWindowHandle;
         memcpy((char*)&g_hostFunctions + kHostBindings[i].offset, &stub, sizeof stub);
     }
     g_hostFunctions.MQ_GetWindowHandle = GetWindowHandle;
