@@ -4,11 +4,17 @@
 # GCC 12 at -O2 also lets its SLP vectorizer drop a narrowing to float when the
 # narrowed value is widened again in a vector lane (ja-240's offsets du, dv came out
 # unrounded; the "center 0.5, u 0.1" row catches it), so no vectorization either.
-add_compile_options(-ffp-contract=off -fno-fast-math -fno-tree-vectorize -fno-tree-slp-vectorize)
+# These flags hold for every build of the arithmetic: the three trees, the benchmarks
+# and the fuzz programs (built by clang++, which takes the same spellings).
+set(TILVANE_ARITHMETIC_FLAGS -ffp-contract=off -fno-fast-math -fno-tree-vectorize -fno-tree-slp-vectorize)
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
-  add_compile_options(-msse2 -mfpmath=sse)
+  list(APPEND TILVANE_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
 endif()
-add_compile_options(-Wall -Wextra)
+add_compile_options(${TILVANE_ARITHMETIC_FLAGS})
+
+# Our own code builds without a warning; a new one fails the build.
+set(TILVANE_WARNING_FLAGS -Wall -Wextra -Werror)
+add_compile_options(${TILVANE_WARNING_FLAGS})
 
 if(WIN32)
   # No compiler runtime DLL may be needed beside the plug-in or the test programs.

@@ -5,6 +5,13 @@ enable_language(RC)
 # The templates are UTF-8 sources; windres must turn their texts into UTF-16.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 
+# The export table: every name of the plug-in's export list, undecorated.
+tilvane_expand_list(TILVANE_EXPORTS ${PROJECT_SOURCE_DIR}/src/shared/plugin_exports.h
+  "#define NAME(result, name, parameters) name\nPLUGIN_EXPORT_LIST(NAME, NAME)")
+list(JOIN TILVANE_EXPORTS "\n    " def_names)
+set(TILVANE_DEF ${CMAKE_BINARY_DIR}/Tilvane.def)
+file(CONFIGURE OUTPUT ${TILVANE_DEF} CONTENT "LIBRARY Tilvane.dll\nEXPORTS\n    ${def_names}\n")
+
 set(TILVANE_CORE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/entry/entry.cpp
   ${PROJECT_SOURCE_DIR}/src/host/host_table.cpp
@@ -23,7 +30,7 @@ foreach(profile IN LISTS TILVANE_PROFILES)
 
   add_library(tilvane_${profile} SHARED
     ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc
-    ${PROJECT_SOURCE_DIR}/src/entry/Tilvane.def)
+    ${TILVANE_DEF})
   target_link_libraries(tilvane_${profile} PRIVATE tilvane_core_${profile})
   target_include_directories(tilvane_${profile} PRIVATE
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
@@ -50,7 +57,7 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
       ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
     target_link_libraries(tilvane_core_wrong_${kind} PUBLIC tilvane_uv_en-311 tilvane_text user32)
     add_library(tilvane_wrong_${kind} SHARED
-      ${PROJECT_SOURCE_DIR}/res/en-311/Tilvane.rc ${PROJECT_SOURCE_DIR}/src/entry/Tilvane.def)
+      ${PROJECT_SOURCE_DIR}/res/en-311/Tilvane.rc ${TILVANE_DEF})
     target_link_libraries(tilvane_wrong_${kind} PRIVATE tilvane_core_wrong_${kind})
     target_include_directories(tilvane_wrong_${kind} PRIVATE
       ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/dialog)

@@ -6,7 +6,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  cmake make ninja-build g++ clang libclang-rt-14-dev
+  cmake make ninja-build g++ clang libclang-rt-14-dev clang-format clang-tidy shellcheck
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
   wine wine64 xvfb xauth x11-utils xdotool
@@ -19,7 +19,7 @@ bash "$here/scripts/install-packages.sh" "${packages[@]}"
 # Wine shows Japanese texts only with a code page 932 locale present; the native text
 # tests also need a comma-decimal locale.
 for wanted in ja_JP.UTF-8 de_DE.UTF-8; do
-  short=$(echo "$wanted" | sed 's/UTF-8/utf8/')
+  short=${wanted/UTF-8/utf8}
   if ! locale -a 2>/dev/null | grep -qx "$short"; then
     grep -q "^$wanted UTF-8" /etc/locale.gen || echo "$wanted UTF-8" >> /etc/locale.gen
     regenerate=1

@@ -51,6 +51,80 @@ static bool Unescape(const std::string& quoted, std::string* text) {
     return true;
 }
 
+// What follows a step's verb.
+enum StepArgument {
+    kNoArgument,      // anything after the verb is ignored
+    kControl,         // a control identifier
+    kControlAndText,  // a control identifier and a quoted text
+    kKeyName,         // enter, escape or tab
+    kPath,            // the rest of the line
+};
+
+struct DriverVerb {
+    const char* verb;
+    DriverAction action;
+    StepArgument argument;
+};
+
+static const DriverVerb kDriverVerbs[] = {
+    {"type", kDriveType, kControlAndText},
+    {"clear", kDriveClear, kControl},
+    {"click", kDriveClick, kControl},
+    {"key", kDriveKey, kKeyName},
+    {"close", kDriveClose, kNoArgument},
+    {"read", kDriveRead, kControl},
+    {"focus", kDriveFocus, kNoArgument},
+    {"selection", kDriveSelection, kControl},
+    {"caption", kDriveCaption, kNoArgument},
+    {"messagebox", kDriveMessageBox, kNoArgument},
+    {"expect-open", kDriveExpectOpen, kNoArgument},
+    {"screenshot", kDriveScreenshot, kPath},
+};
+
+struct KeyName {
+    const char* name;
+    int key;
+};
+
+static const KeyName kKeyNames[] = {{"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}};
+
+// One step from its verb and the rest of its line; false when they do not fit.
+static bool ReadStep(const std::string& verb, const std::string& rest, DriverStep* step) {
+    const DriverVerb* found = nullptr;
+    for (const DriverVerb& entry : kDriverVerbs) {
+        if (verb == entry.verb) {
+            found = &entry;
+        }
+    }
+    if (found == nullptr) {
+        return false;
+    }
+    *step = DriverStep{found->action, 0, ""};
+    switch (found->argument) {
+    case kNoArgument:
+        return true;
+    case kControl:
+        step->control = atoi(rest.c_str());
+        return true;
+    case kControlAndText: {
+        step->control = atoi(rest.c_str());
+        size_t space = rest.find(' ');
+        return Unescape(space == std::string::npos ? "" : rest.substr(space + 1), &step->text);
+    }
+    case kKeyName:
+        for (const KeyName& key : kKeyNames) {
+            if (rest == key.name) {
+                step->control = key.key;
+            }
+        }
+        return step->control != 0;
+    case kPath:
+        step->text = rest;
+        return true;
+    }
+    return false;
+}
+
 bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::string* error) {
     steps->clear();
     std::string all(script);
@@ -75,47 +149,8 @@ bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::
         line = line.substr(from, line.find_last_not_of(" \t\r") - from + 1);
         std::string verb = line.substr(0, line.find(' '));
         std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
-        DriverStep step = {kDriveFocus, 0, ""};
-        int id = atoi(rest.c_str());
-        std::string argument = rest.find(' ') == std::string::npos ? "" : rest.substr(rest.find(' ') + 1);
-        bool ok = true;
-        if (verb == "type") {
-            step.action = kDriveType;
-            step.control = id;
-            ok = Unescape(argument, &step.text);
-        } else if (verb == "clear") {
-            step.action = kDriveClear;
-            step.control = id;
-        } else if (verb == "click") {
-            step.action = kDriveClick;
-            step.control = id;
-        } else if (verb == "read") {
-            step.action = kDriveRead;
-            step.control = id;
-        } else if (verb == "key") {
-            step.action = kDriveKey;
-            step.control = rest == "enter" ? VK_RETURN : rest == "escape" ? VK_ESCAPE : rest == "tab" ? VK_TAB : 0;
-            ok = step.control != 0;
-        } else if (verb == "close") {
-            step.action = kDriveClose;
-        } else if (verb == "focus") {
-            step.action = kDriveFocus;
-        } else if (verb == "selection") {
-            step.action = kDriveSelection;
-            step.control = id;
-        } else if (verb == "caption") {
-            step.action = kDriveCaption;
-        } else if (verb == "messagebox") {
-            step.action = kDriveMessageBox;
-        } else if (verb == "expect-open") {
-            step.action = kDriveExpectOpen;
-        } else if (verb == "screenshot") {
-            step.action = kDriveScreenshot;
-            step.text = rest;
-        } else {
-            ok = false;
-        }
-        if (!ok) {
+        DriverStep step;
+        if (!ReadStep(verb, rest, &step)) {
             *error = "cannot read step '" + line + "'";
             return false;
         }
@@ -187,7 +222,10 @@ static unsigned MessageBoxStyleSeen(HWND box) {
     BoxParts parts = {nullptr, 0};
     EnumChildWindows(box, CollectBoxParts, (LPARAM)&parts);
     unsigned style = 0xFFFF;  // no button set this box's buttons match
-    struct ButtonSet { int buttons; unsigned style; };
+    struct ButtonSet {
+        int buttons;
+        unsigned style;
+    };
     const ButtonSet kSets[] = {
         {1 << IDOK, MB_OK},
         {(1 << IDOK) | (1 << IDCANCEL), MB_OKCANCEL},
@@ -203,9 +241,14 @@ static unsigned MessageBoxStyleSeen(HWND box) {
     }
     if (parts.icon != nullptr) {
         HICON shown = (HICON)SendMessageA(parts.icon, STM_GETICON, 0, 0);
-        struct IconKind { LPCSTR icon; unsigned style; };
-        const IconKind kIcons[] = {{IDI_HAND, MB_ICONHAND}, {IDI_QUESTION, MB_ICONQUESTION},
-                                   {IDI_EXCLAMATION, MB_ICONEXCLAMATION}, {IDI_ASTERISK, MB_ICONASTERISK}};
+        struct IconKind {
+            LPCSTR icon;
+            unsigned style;
+        };
+        const IconKind kIcons[] = {{IDI_HAND, MB_ICONHAND},
+                                   {IDI_QUESTION, MB_ICONQUESTION},
+                                   {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                                   {IDI_ASTERISK, MB_ICONASTERISK}};
         for (const IconKind& kind : kIcons) {
             if (shown == LoadIconA(nullptr, kind.icon)) {
                 style |= kind.style;
@@ -219,7 +262,9 @@ static void ObserveMessageBox(HWND box) {
     HWND owner = GetWindow(box, GW_OWNER);
     char line[2048];
     snprintf(line, sizeof line, "messagebox owner=%s owner-enabled=%s style=%#x caption=\"%s\" text=\"%s\"",
-             owner == g_driver.hostWindow ? "main" : owner == nullptr ? "none" : "other",
+             owner == g_driver.hostWindow ? "main"
+             : owner == nullptr           ? "none"
+                                          : "other",
              IsWindowEnabled(g_driver.hostWindow) ? "yes" : "no", MessageBoxStyleSeen(box),
              WindowTextBytes(box).c_str(), WindowTextBytes(GetDlgItem(box, 0xFFFF)).c_str());
     Observe(line);

@@ -5,19 +5,9 @@
 // boxes' own modal loops dispatch; a timer message comes only when no posted message is
 // waiting, so each step sees the effect of the one before.
 //
-// Script: one step per line (or separated by ';'):
-//   type ID "TEXT"   select the field's text and type TEXT in its place (\xHH for bytes)
-//   clear ID         empty the field
-//   click ID         press a button
-//   key enter|escape|tab
-//   close            the dialog's close box
-//   read ID          observe a control's text
-//   focus            observe which control has the keyboard focus
-//   selection ID     observe which characters of a field are selected
-//   caption          observe the dialog's title
-//   messagebox       wait for a message box, observe it, press its OK button
-//   expect-open      observe whether the dialog is still open
-//   screenshot PATH  save the dialog as a PNG picture
+// Script: one step per line (or separated by ';'); the steps are listed in
+// docs/mesh-format.md ("Driving the dialog") and read by the verb table in
+// dialog_driver.cpp.
 #pragma once
 #include <windows.h>
 

@@ -5,8 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "host_function_list.h"
-
 StandInHost g_standIn;
 
 #define HOST_EXPORT extern "C" __declspec(dllexport)
@@ -105,34 +103,29 @@ HOST_EXPORT BOOL WINAPI MQObj_SetFaceCoordinateArray(ObjHandle object, int face,
 
 // Every name the plug-in only binds: callable, harmless, and logged should it ever be called.
 #define HOST_STUB_CALLED(name)
-#define HOST_STUB_BOUND(name)                                                   \
-    HOST_EXPORT INT_PTR WINAPI name(void) {                                     \
-        if (g_standIn.logging) {                                                \
-            g_standIn.log.push_back(HostCall{kHostStub, #name, {0, 0, 0, 0}});  \
-        }                                                                       \
-        return 0;                                                               \
+#define HOST_STUB_BOUND(name) \
+    HOST_EXPORT INT_PTR WINAPI name(void) { \
+        if (g_standIn.logging) { \
+            g_standIn.log.push_back(HostCall{kHostStub, #name, {0, 0, 0, 0}}); \
+        } \
+        return 0; \
     }
 #define HOST_STUB(name, use) HOST_STUB_##use(name)
 HOST_FUNCTION_LIST(HOST_STUB, HOST_STUB, HOST_STUB)
 
-// The nine exports must have exactly the types the plug-in calls them through.
-#define SAME_TYPE(name) static_assert(__is_same(decltype(&name), name##_Proc), #name " has the host's signature");
-SAME_TYPE(MQ_GetWindowHandle)
-SAME_TYPE(MQDoc_GetCurrentObjectIndex)
-SAME_TYPE(MQDoc_GetObject)
-SAME_TYPE(MQObj_GetVertexCount)
-SAME_TYPE(MQObj_GetFaceCount)
-SAME_TYPE(MQObj_GetFacePointCount)
-SAME_TYPE(MQObj_GetFaceCoordinateArray)
-SAME_TYPE(MQDoc_IsSelectUVVertex)
-SAME_TYPE(MQObj_SetFaceCoordinateArray)
+// The exports the command calls must have exactly the types it calls them through.
+#define SAME_TYPE_CALLED(name) \
+    static_assert(__is_same(decltype(&name), name##_Proc), #name " has the host's signature");
+#define SAME_TYPE_BOUND(name)
+#define SAME_TYPE(name, use) SAME_TYPE_##use(name)
+HOST_FUNCTION_LIST(SAME_TYPE, SAME_TYPE, SAME_TYPE)
 
 const char* HostFunctionName(HostFunctionId function) {
-    static const char* const kNames[] = {
-        "MQ_GetWindowHandle",      "MQDoc_GetCurrentObjectIndex",  "MQDoc_GetObject",
-        "MQObj_GetVertexCount",    "MQObj_GetFaceCount",           "MQObj_GetFacePointCount",
-        "MQObj_GetFaceCoordinateArray", "MQDoc_IsSelectUVVertex",  "MQObj_SetFaceCoordinateArray",
-    };
+#define HOST_CALLED_NAME_CALLED(name) #name,
+#define HOST_CALLED_NAME_BOUND(name)
+#define HOST_CALLED_NAME(name, use) HOST_CALLED_NAME_##use(name)
+    static const char* const kNames[] = {HOST_FUNCTION_LIST(HOST_CALLED_NAME, HOST_CALLED_NAME, HOST_CALLED_NAME)};
+    static_assert(sizeof kNames / sizeof kNames[0] == kHostStub, "one name per called function");
     return function < kHostStub ? kNames[function] : "stub";
 }
 
@@ -169,8 +162,8 @@ std::string DescribeCall(const HostCall& call) {
                  (int)a[1]);
         return text;
     case kMQDoc_IsSelectUVVertex:
-        snprintf(text, sizeof text, "MQDoc_IsSelectUVVertex(%s, %d, %d, %d)", DescribeHandle(a[0]).c_str(),
-                 (int)a[1], (int)a[2], (int)a[3]);
+        snprintf(text, sizeof text, "MQDoc_IsSelectUVVertex(%s, %d, %d, %d)", DescribeHandle(a[0]).c_str(), (int)a[1],
+                 (int)a[2], (int)a[3]);
         return text;
     case kHostStub:
         break;

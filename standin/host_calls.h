@@ -8,19 +8,18 @@
 #include <vector>
 
 #include "document.h"
+#include "host_function_list.h"
 #include "host_interface.h"
 
+// The functions the command calls (marked CALLED in the host function list) have an
+// identifier each, in the list's order.
+#define HOST_CALLED_ID_CALLED(name) k##name,
+#define HOST_CALLED_ID_BOUND(name)
+#define HOST_CALLED_ID(name, use) HOST_CALLED_ID_##use(name)
+
 enum HostFunctionId {
-    kMQ_GetWindowHandle,
-    kMQDoc_GetCurrentObjectIndex,
-    kMQDoc_GetObject,
-    kMQObj_GetVertexCount,
-    kMQObj_GetFaceCount,
-    kMQObj_GetFacePointCount,
-    kMQObj_GetFaceCoordinateArray,
-    kMQDoc_IsSelectUVVertex,
-    kMQObj_SetFaceCoordinateArray,
-    kHostStub,  // any of the functions the plug-in only binds
+    HOST_FUNCTION_LIST(HOST_CALLED_ID, HOST_CALLED_ID, HOST_CALLED_ID)
+        kHostStub,  // any of the functions the plug-in only binds
 };
 
 // One call as the plug-in made it. Handles are logged as the values passed.

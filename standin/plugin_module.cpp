@@ -19,14 +19,9 @@ bool LoadPluginModule(const char* path, PluginModule* plugin, char* message, siz
         snprintf(message, messageSize, "cannot load %s (error %lu)", path, GetLastError());
         return false;
     }
-    HMODULE m = plugin->module;
-    return Find(m, "MQCheckVersion", &plugin->MQCheckVersion, message, messageSize) &&
-           Find(m, "MQInit", &plugin->MQInit, message, messageSize) &&
-           Find(m, "MQGetPlugInID", &plugin->MQGetPlugInID, message, messageSize) &&
-           Find(m, "MQGetPlugInName", &plugin->MQGetPlugInName, message, messageSize) &&
-           Find(m, "MQGetPlugInType", &plugin->MQGetPlugInType, message, messageSize) &&
-           Find(m, "MQEnumString", &plugin->MQEnumString, message, messageSize) &&
-           Find(m, "MQModifyObject", &plugin->MQModifyObject, message, messageSize);
+    // In the list's order; the first missing name is the one reported.
+#define PLUGIN_MODULE_FIND(result, name, parameters) Find(plugin->module, #name, &plugin->name, message, messageSize)&&
+    return PLUGIN_EXPORT_LIST(PLUGIN_MODULE_FIND, PLUGIN_MODULE_FIND) true;
 }
 
 int InitPluginWithThisHost(const PluginModule* plugin) {

@@ -2,17 +2,13 @@
 #pragma once
 #include <windows.h>
 
-#include "exports.h"
+#include "plugin_exports.h"
+
+#define PLUGIN_MODULE_MEMBER(result, name, parameters) name##_Proc name;
 
 struct PluginModule {
     HMODULE module;
-    MQCheckVersion_Proc MQCheckVersion;
-    MQInit_Proc MQInit;
-    MQGetPlugInID_Proc MQGetPlugInID;
-    MQGetPlugInName_Proc MQGetPlugInName;
-    MQGetPlugInType_Proc MQGetPlugInType;
-    MQEnumString_Proc MQEnumString;
-    MQModifyObject_Proc MQModifyObject;
+    PLUGIN_EXPORT_LIST(PLUGIN_MODULE_MEMBER, PLUGIN_MODULE_MEMBER)
 };
 
 // Loads the DLL and looks up all seven exports; false (with a message) if any is missing.

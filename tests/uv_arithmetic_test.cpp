@@ -26,8 +26,7 @@ std::string Describe(uint32_t bits) {
     return text;
 }
 
-#define EXPECT_FLOAT_BITS(expected, actual)                                         \
-    EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
+#define EXPECT_FLOAT_BITS(expected, actual) EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
 
 const uint32_t kZero = 0x00000000;
 const uint32_t kHalf = 0x3f000000;
@@ -54,8 +53,8 @@ TEST(ApplyUvTransform, RowsHoldToTheBit) {
 // The dialog's defaults (center 0, 0; move 0, 0; scale 1, 1; angle 0) give back
 // every corner with its bits unchanged.
 TEST(ApplyUvTransform, DefaultsKeepEveryCorner) {
-    const UvCoord corners[] = {{0.1f, 0.2f}, {-3.5f, 1e-8f}, {1e30f, -7.0f}, {0, 0},
-                               {1.0f / 3.0f, 2.0f / 3.0f}, {-1e-40f, 3e38f}};
+    const UvCoord corners[] = {{0.1f, 0.2f},    {-3.5f, 1e-8f}, {1e30f, -7.0f}, {0, 0}, {1.0f / 3.0f, 2.0f / 3.0f},
+                               {-1e-40f, 3e38f}};
     const TransformParams defaults = {0, 0, 0, 0, 1, 1, 0};
     for (UvCoord corner : corners) {
         UvCoord result = ApplyUvTransform(corner, &defaults);
@@ -128,12 +127,10 @@ struct MeanRow {
 };
 
 const MeanRow kMeanRows[] = {
-    {"three corners: (0,0) (1,0) (1,1)", {{0, 0}, {1, 0}, {1, 1}}, 3, 3,
-     {0x3f2aaaab, 0x3eaaaaab}},
+    {"three corners: (0,0) (1,0) (1,1)", {{0, 0}, {1, 0}, {1, 1}}, 3, 3, {0x3f2aaaab, 0x3eaaaaab}},
     {"nothing selected", {}, 0, 0, {kZero, kZero}},
     {"two corners (0,0) (1,0)", {{0, 0}, {1, 0}}, 2, 2, {kHalf, kZero}},
-    {"a corner added twice counts twice", {{1, 1}, {1, 1}, {0, 0}}, 3, 3,
-     {0x3f2aaaab, 0x3f2aaaab}},
+    {"a corner added twice counts twice", {{1, 1}, {1, 1}, {0, 0}}, 3, 3, {0x3f2aaaab, 0x3f2aaaab}},
 };
 
 TEST(SelectionCenter, MeanOfTheSelectedCorners) {
@@ -160,6 +157,7 @@ struct LargeSelectionRow {
     RowBits expected[2];  // en-311, ja-240
 };
 
+// clang-format off
 float PointOne(int) { return 0.1f; }
 float PointSeven(int) { return 0.7f; }
 float PointThree(int) { return 0.3f; }
@@ -182,6 +180,7 @@ const LargeSelectionRow kLargeSelections[] = {
     {"245 corners whose mean each profile divides its own way", 245, Lopsided, Lopsided,
      {{0x3f6f223a, 0x3f6f223a}, {0x3f6f223b, 0x3f6f223b}}},
 };
+// clang-format on
 
 TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
     for (const LargeSelectionRow& row : kLargeSelections) {

@@ -95,7 +95,7 @@ double ConvertFieldText(const char* text) {
     // "[-]DIGITSe[-]EXP" has no decimal point at all, so strtod needs nothing from the locale.
     char canonical[kFieldTextCapacity + 16];
     snprintf(canonical, sizeof canonical, "%s%.*se%ld", negative ? "-" : "", digits.count, digits.text, exponent);
-    return strtod(canonical, NULL);
+    return strtod(canonical, nullptr);
 }
 
 void FormatCenterText(char* buffer, float value) {
@@ -104,7 +104,7 @@ void FormatCenterText(char* buffer, float value) {
 
     // "%f" writes the locale's decimal point, which may be longer than one byte.
     const char* point = localeconv()->decimal_point;
-    size_t pointLength = (point != NULL) ? strlen(point) : 0;
+    size_t pointLength = (point != nullptr) ? strlen(point) : 0;
     size_t out = 0;
     for (size_t in = 0; formatted[in] != '\0' && out + 1 < kFieldTextCapacity;) {
         if (pointLength > 0 && strncmp(formatted + in, point, pointLength) == 0) {

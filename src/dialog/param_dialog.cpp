@@ -4,12 +4,11 @@
 
 #include <math.h>
 
-#include "../entry/exports.h"
 #include "../uv/float_rounding.h"
-#include "../uv/modify_command.h"
 #include "../uv/uv_transform.h"
 #include "number_text.h"
 #include "param_dialog_ids.h"
+#include "process_records.h"
 
 // The seven number fields in the order OK reads them, each with its member.
 struct NumberField {
@@ -19,12 +18,9 @@ struct NumberField {
 };
 
 static const NumberField kNumberFields[] = {
-    {IDC_CENTER_U, &TransformParams::centerU, "0.00"},
-    {IDC_CENTER_V, &TransformParams::centerV, "0.00"},
-    {IDC_MOVE_U, &TransformParams::moveU, "0.00"},
-    {IDC_MOVE_V, &TransformParams::moveV, "0.00"},
-    {IDC_SCALE_U, &TransformParams::scaleU, "1.00"},
-    {IDC_SCALE_V, &TransformParams::scaleV, "1.00"},
+    {IDC_CENTER_U, &TransformParams::centerU, "0.00"}, {IDC_CENTER_V, &TransformParams::centerV, "0.00"},
+    {IDC_MOVE_U, &TransformParams::moveU, "0.00"},     {IDC_MOVE_V, &TransformParams::moveV, "0.00"},
+    {IDC_SCALE_U, &TransformParams::scaleU, "1.00"},   {IDC_SCALE_V, &TransformParams::scaleV, "1.00"},
     {IDC_ROTATE, &TransformParams::angle, "0"},
 };
 

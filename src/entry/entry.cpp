@@ -3,6 +3,7 @@
 #include "exports.h"
 
 #include "../uv/modify_command.h"
+#include "process_records.h"
 #include "profile.h"
 
 HINSTANCE g_moduleHandle;

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include "host_handles.h"
 #include "uv_types.h"
 
 // The host's functions remove their own arguments (stdcall). Only the throwaway builds
@@ -11,9 +12,6 @@
 #ifndef HOST_CALL
 #define HOST_CALL WINAPI
 #endif
-
-typedef struct HostDocument* DocHandle;  // opaque, handed back unchanged
-typedef struct HostObject* ObjHandle;    // opaque; null means no object
 
 typedef HWND(HOST_CALL* MQ_GetWindowHandle_Proc)(void);
 typedef int(HOST_CALL* MQDoc_GetCurrentObjectIndex_Proc)(DocHandle doc);

@@ -5,8 +5,6 @@
 
 #include <string.h>
 
-#include "../entry/exports.h"
-
 HostFunctionTable g_hostFunctions;
 
 #define HOST_BINDING(name, use) {#name, offsetof(HostFunctionTable, name)},
@@ -28,7 +26,7 @@ static void WriteEntry(const HostBinding* binding, FARPROC address) {
 
 bool HostTableIsComplete(void) {
     for (int i = 0; i < kHostBindingCount; ++i) {
-        if (ReadEntry(&kHostBindings[i]) == NULL) {
+        if (ReadEntry(&kHostBindings[i]) == nullptr) {
             return false;
         }
     }
@@ -37,7 +35,7 @@ bool HostTableIsComplete(void) {
 
 extern "C" int PLUGIN_EXPORT_CALL MQInit(const char* hostModuleName) {
     HMODULE host = LoadLibraryA(hostModuleName);
-    if (host == NULL) {
+    if (host == nullptr) {
         return 0;  // table untouched, nothing to release
     }
     int result = 0;
@@ -45,7 +43,7 @@ extern "C" int PLUGIN_EXPORT_CALL MQInit(const char* hostModuleName) {
     for (; bound < kHostBindingCount; ++bound) {
         FARPROC address = GetProcAddress(host, kHostBindings[bound].name);
         WriteEntry(&kHostBindings[bound], address);
-        if (address == NULL) {
+        if (address == nullptr) {
             break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "host_function_list.h"
 #include "host_interface.h"
+#include "plugin_exports.h"
 #include "profile.h"  // TILVANE_BINDING_LIST: which names this profile binds
 
 // An entry the command calls has its typed signature; every other entry is only bound.
@@ -27,6 +28,10 @@ struct HostBinding {
 
 extern const HostBinding kHostBindings[];
 extern const int kHostBindingCount;
+
+// MQInit: binds every name of the profile's list from the host module it names; 1 only
+// when all were found.
+PLUGIN_EXPORT_LIST(PLUGIN_EXPORT_SKIP, PLUGIN_EXPORT_DECLARE)
 
 // True when every entry of the table holds an address, as after an MQInit that answered 1.
 bool HostTableIsComplete(void);

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "float_rounding.h"
 #include "number_text.h"
 
 static locale_t g_cLocale;
@@ -48,12 +49,6 @@ static bool ReferenceApplies(const char* text) {
     return !(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'));
 }
 
-static uint64_t Bits(double value) {
-    uint64_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As GetDlgItemTextA leaves it: at most 63 bytes and a zero, in a buffer of
     // exactly that size, so that AddressSanitizer sees any read past the zero.
@@ -67,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size >= kFieldTextCapacity - 1) {
         char* unterminated = (char*)malloc(kFieldTextCapacity - 1);
         memcpy(unterminated, data, kFieldTextCapacity - 1);
-        if (Bits(ConvertFieldText(unterminated)) != Bits(ConvertFieldText(text))) {
+        if (DoubleBits(ConvertFieldText(unterminated)) != DoubleBits(ConvertFieldText(text))) {
             Fail("an unterminated text reads differently", text);
         }
         free(unterminated);
@@ -75,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (ReferenceApplies(text)) {
         double reference = strtod_l(text, NULL, g_cLocale);
-        if (Bits(value) != Bits(reference)) {
+        if (DoubleBits(value) != DoubleBits(reference)) {
             fprintf(stderr, "read %a, reference %a\n", value, reference);
             Fail("the conversion differs from a correctly rounded reading", text);
         }

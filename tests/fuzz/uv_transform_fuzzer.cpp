@@ -12,43 +12,29 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "float_rounding.h"
 #include "uv_transform.h"
+#include "x87_control.h"
 
 namespace {
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 void Fail(const char* what, const TransformParams& params, UvCoord corner, UvCoord result) {
     fprintf(stderr,
             "uv transform fuzzer: %s\n  center %a %a move %a %a scale %a %a angle %a\n"
             "  corner %a %a -> %a %a\n",
-            what, params.centerU, params.centerV, params.moveU, params.moveV, params.scaleU,
-            params.scaleV, params.angle, corner.u, corner.v, result.u, result.v);
+            what, params.centerU, params.centerV, params.moveU, params.moveV, params.scaleU, params.scaleV,
+            params.angle, corner.u, corner.v, result.u, result.v);
     abort();
 }
 
 bool SameBits(UvCoord a, UvCoord b) {
-    return Bits(a.u) == Bits(b.u) && Bits(a.v) == Bits(b.v);
-}
-
-uint16_t ReadX87ControlWord() {
-    uint16_t word;
-    __asm__ __volatile__("fnstcw %0" : "=m"(word));
-    return word;
+    return FloatBits(a.u) == FloatBits(b.u) && FloatBits(a.v) == FloatBits(b.v);
 }
 
 uint32_t ReadSseControlStatus() {
     uint32_t word;
     __asm__ __volatile__("stmxcsr %0" : "=m"(word));
     return word;
-}
-
-void SetX87ControlWord(uint16_t word) {
-    __asm__ __volatile__("fldcw %0" : : "m"(word) : "memory");
 }
 
 void SetSseControlStatus(uint32_t word) {
@@ -60,15 +46,14 @@ void SetSseControlStatus(uint32_t word) {
 // takes it past the float range makes it infinite, and infinity times 0 is NaN.
 bool ScaleZeroApplies(const TransformParams& params, UvCoord corner) {
     const float inputs[] = {params.centerU, params.centerV, params.moveU, params.moveV,
-                            params.angle, corner.u, corner.v};
+                            params.angle,   corner.u,       corner.v};
     for (float input : inputs) {
         if (!isfinite(input)) {
             return false;
         }
     }
 #if TILVANE_MOVED_IS_FLOAT
-    if (!isfinite((float)((double)corner.u + params.moveU)) ||
-        !isfinite((float)((double)corner.v + params.moveV))) {
+    if (!isfinite((float)((double)corner.u + params.moveU)) || !isfinite((float)((double)corner.v + params.moveV))) {
         return false;
     }
 #endif
@@ -82,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     float numbers[9];
     memcpy(numbers, bytes, sizeof numbers);
-    TransformParams params = {numbers[0], numbers[1], numbers[2], numbers[3],
-                              numbers[4], numbers[5], numbers[6]};
+    TransformParams params = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], numbers[6]};
     UvCoord corner = {numbers[7], numbers[8]};
 
     UvCoord result = ApplyUvTransform(corner, &params);
@@ -112,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else if (in[axis] == 0) {
             held = !cornerFinite || out[axis] == 0;
         } else if (cornerFinite) {
-            held = Bits(in[axis]) == Bits(out[axis]);
+            held = FloatBits(in[axis]) == FloatBits(out[axis]);
         }
         if (!held) {
             Fail("the defaults change a corner", defaults, corner, kept);
@@ -128,21 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(&sseHost, bytes + 38, sizeof sseHost);
     x87Host = (uint16_t)((x87Host & 0x0F00) | 0x037F);  // precision and rounding fields
     sseHost = (sseHost & 0xE040) | 0x1F80;              // rounding, FTZ, DAZ
-    uint16_t x87Before = ReadX87ControlWord();
+    uint16_t x87Before = ReadX87Control();
     uint32_t sseBefore = ReadSseControlStatus();
-    SetX87ControlWord(x87Host);
+    WriteX87Control(x87Host);
     SetSseControlStatus(sseHost);
     FloatingPointControl saved;
     EnterExactArithmetic(&saved);
     UvCoord underHost = ApplyUvTransform(corner, &params);
     LeaveExactArithmetic(&saved);
-    uint16_t x87After = ReadX87ControlWord();
+    uint16_t x87After = ReadX87Control();
     uint32_t sseAfter = ReadSseControlStatus();
-    SetX87ControlWord(x87Before);
+    WriteX87Control(x87Before);
     SetSseControlStatus(sseBefore);
     if (x87After != x87Host || (sseAfter & 0xFFC0) != (sseHost & 0xFFC0)) {
-        fprintf(stderr, "x87 %04x -> %04x, MXCSR %08x -> %08x\n", x87Host, x87After, sseHost,
-                sseAfter);
+        fprintf(stderr, "x87 %04x -> %04x, MXCSR %08x -> %08x\n", x87Host, x87After, sseHost, sseAfter);
         Fail("the host's settings are not given back", params, corner, underHost);
     }
     if (!SameBits(underHost, result)) {

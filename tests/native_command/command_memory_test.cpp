@@ -13,6 +13,7 @@
 
 #include "host_table.h"
 #include "modify_command.h"
+#include "process_records.h"
 #include "reference.h"
 #include "windows.h"
 
@@ -86,7 +87,8 @@ BOOL WINAPI SetFaceCoordinateArray(ObjHandle, int face, UvCoord* corners) {
 // Every entry of the table holds an address; the nine the command calls are ours.
 void BindInMemoryHost(void) {
     for (int i = 0; i < kHostBindingCount; ++i) {
-        FARPROC stub = (FARPROC)&GetWindowHandle;
+        // Through void (*)(void), the type that stands for any function address.
+        FARPROC stub = (FARPROC)(void (*)(void)) & GetWindowHandle;
         memcpy((char*)&g_hostFunctions + kHostBindings[i].offset, &stub, sizeof stub);
     }
     g_hostFunctions.MQ_GetWindowHandle = GetWindowHandle;
@@ -181,8 +183,8 @@ int RunOn(const HostDocument& doc) {
     for (size_t f = 0; f < g_doc.received.size(); ++f) {
         int count = g_doc.applyCounts[f] > 0 ? g_doc.applyCounts[f] : 0;
         if (g_doc.received[f].size() != (size_t)count) {
-            return ::testing::AssertionFailure() << "face " << f << " came back with " << g_doc.received[f].size()
-                                                 << " corners, not " << count;
+            return ::testing::AssertionFailure()
+                   << "face " << f << " came back with " << g_doc.received[f].size() << " corners, not " << count;
         }
         for (int j = 0; j < count; ++j) {
             UvCoord was = g_doc.corners[f][(size_t)j];

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Static checks of one built Tilvane.dll: what the host and the loader see in the file.
 
-usage: check_dll.py CHECK DLL --arch i686|x86_64 --profile en-311|ja-240 [--objdump PATH]
+usage: check_dll.py CHECK DLL --arch i686|x86_64 --profile en-311|ja-240 --exports NAME,...
+                    [--objdump PATH]
+
+--exports: the plug-in's export list, as the build expanded it from its one header.
 
 Each check prints every difference as "expected ..., actual ..." and exits 1 if any.
 """
@@ -23,9 +26,6 @@ FORMATS = {
 }
 IMAGE_FILE_DLL = 0x2000
 
-# The host finds the plug-in by these names alone; nothing else may be exported.
-EXPORTS = {"MQCheckVersion", "MQInit", "MQGetPlugInID", "MQGetPlugInName",
-           "MQGetPlugInType", "MQEnumString", "MQModifyObject"}
 MODULE_NAME = b"Tilvane.dll"
 
 # Windows kernel, window system and C runtime. The host's functions are bound by name
@@ -81,9 +81,11 @@ def check_exports(pe, args):
         return ["no export directory"]
     failures = []
     names = [s.name.decode() if s.name else f"<ordinal {s.ordinal}>" for s in directory.symbols]
-    missing, unexpected = sorted(EXPORTS - set(names)), sorted(set(names) - EXPORTS)
-    if missing or unexpected or len(names) != len(EXPORTS):
-        failures.append(f"exports: expected the {len(EXPORTS)} names {sorted(EXPORTS)}, actual {len(names)}; "
+    # The host finds the plug-in by these names alone; nothing else may be exported.
+    expected = set(args.exports.split(","))
+    missing, unexpected = sorted(expected - set(names)), sorted(set(names) - expected)
+    if missing or unexpected or len(names) != len(expected):
+        failures.append(f"exports: expected the {len(expected)} names {sorted(expected)}, actual {len(names)}; "
                         f"missing {missing}, unexpected {unexpected}")
     forwarded = [s.name for s in directory.symbols if s.forwarder]
     if forwarded:
@@ -270,6 +272,7 @@ def main():
     parser.add_argument("dll")
     parser.add_argument("--arch", choices=FORMATS, required=True)
     parser.add_argument("--profile", choices=PROFILES, required=True)
+    parser.add_argument("--exports", required=True)
     parser.add_argument("--objdump", default="objdump")
     args = parser.parse_args()
 

@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""Holds docs/mesh-format.md to the stand-in host it describes.
+
+usage: check-docs.py [ROOT]
+
+The example is the real standin/samples/demo.mesh, byte for byte, and each table
+lists exactly the verbs of the reader's own verb table (kMeshVerbs in
+standin/document.cpp, kDriverVerbs in standin/dialog_driver.cpp).
+"""
+import pathlib
+import re
+import sys
+
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
+PAGE = "docs/mesh-format.md"
+SAMPLE = "standin/samples/demo.mesh"
+
+
+def code_verbs(source, table):
+    text = (ROOT / source).read_text(encoding="utf-8")
+    block = re.search(table + r"\[\] = \{(.*?)\n\};", text, re.S)
+    return set(re.findall(r'\{"([a-z-]+)",', block.group(1)))
+
+
+def page_verbs(section):
+    """The first word of every code span in the first column of the section's table."""
+    verbs = set()
+    for line in section.splitlines():
+        cells = re.split(r"(?<!\\)\|", line)
+        if len(cells) > 2 and "`" in cells[1]:
+            verbs.update(span.split()[0] for span in re.findall(r"`([^`]+)`", cells[1]))
+    return verbs
+
+
+def main():
+    page = (ROOT / PAGE).read_text(encoding="utf-8")
+    failures = []
+    example = re.search(r"Example \(`" + re.escape(SAMPLE) + r"`\):\n\n```\n(.*?)```\n", page, re.S)
+    sample = (ROOT / SAMPLE).read_text(encoding="utf-8")
+    if example is None:
+        failures.append(f"{PAGE}: no example block of {SAMPLE}")
+    elif example.group(1) != sample:
+        failures.append(f"{PAGE}: the example differs from {SAMPLE}; copy the file into it")
+    mesh_part, _, steps_part = page.partition("## Driving the dialog")
+    for section, source, table in ((mesh_part, "standin/document.cpp", "kMeshVerbs"),
+                                   (steps_part, "standin/dialog_driver.cpp", "kDriverVerbs")):
+        documented, read = page_verbs(section), code_verbs(source, table)
+        if documented != read:
+            failures.append(f"{PAGE}: verbs of {table}: expected {sorted(read)}, "
+                            f"documented {sorted(documented)}")
+    for failure in failures:
+        print(failure)
+    if not failures:
+        print(f"{PAGE}: the example is {SAMPLE}; both tables list the readers' verbs")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# clang-tidy (checks in .clang-tidy) over every source file of the plug-in in one
+# build tree, for each profile the tree compiles it for.
+# usage: clang-tidy.sh BUILD_TREE
+set -euo pipefail
+tree=$1
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+mapfile -t files < <(python3 -c '
+import json, sys
+files = {entry["file"] for entry in json.load(open(sys.argv[1]))}
+print("\n".join(sorted(f for f in files if "/src/" in f and f.startswith(sys.argv[2]))))
+' "$tree/compile_commands.json" "$here/src/")
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "no sources of src/ in $tree/compile_commands.json" >&2
+  exit 1
+fi
+clang-tidy -p "$tree" --quiet "${files[@]}"
+echo "clang-tidy: ${#files[@]} files of src/ clean"
