@@ -2,6 +2,7 @@
 #include <assimp/postprocess.h>
 #include <errno.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "model.h"
@@ -189,7 +190,23 @@ bool ReadCornerFile(const char* path, std::vector<ModelUv>* corners, std::string
     return ok;
 }
 
+// Writes straight into `path`: for targets that are not regular files (a device such as
+// /dev/null, a pipe), which must never be replaced by a rename.
+static bool WriteInPlace(const char* path, const std::string& bytes, std::string* error) {
+    FILE* file = fopen(path, "wb");
+    bool written = file != nullptr && fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = file != nullptr && fclose(file) == 0 && written;
+    if (!written) {
+        *error = std::string(path) + ": " + strerror(errno);
+    }
+    return written;
+}
+
 bool WriteFileWhole(const char* path, const std::string& bytes, std::string* error) {
+    struct stat info;
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+        return WriteInPlace(path, bytes, error);
+    }
     std::string temporary = std::string(path) + ".partial";
     FILE* file = fopen(temporary.c_str(), "wb");
     if (file == nullptr) {
