@@ -68,7 +68,6 @@ void WriteMeshText(FILE* out, const Model& model);
 // A corner file: one line "UUUUUUUU VVVVVVVV" (float bits in hex) per corner, objects,
 // faces and corners in order, as the stand-in host writes the document after a run.
 bool ReadCornerFile(const char* path, std::vector<ModelUv>* corners, std::string* error);
-void WriteCorner(FILE* out, ModelUv corner);
 
 // Writes the model with the coordinates `after` (one per corner of the model) to
 // `outPath`, in the format its extension names (.obj, .gltf, .glb). Corners that share

@@ -1,6 +1,7 @@
 // tilvane-model: real model files for the stand-in host (see docs/model-files.md).
 //
-//   tilvane-model import  MODEL MESH.txt [--select S]...     the stand-in host's mesh text
+//   tilvane-model import  MODEL MESH.txt [--select S]... [--selected-corners FILE]
+//                                                            the stand-in host's mesh text
 //   tilvane-model corners MODEL [--selected] [--select S]... corner bits before a run
 //   tilvane-model check   MODEL AFTER EXPECTED [--select S]... a run's corners, checked
 //   tilvane-model write   MODEL AFTER OUT.obj|OUT.gltf|OUT.glb
@@ -20,7 +21,7 @@
 
 static int Usage(void) {
     fprintf(stderr,
-            "usage: tilvane-model import  MODEL MESH.txt [--select S]...\n"
+            "usage: tilvane-model import  MODEL MESH.txt [--select S]... [--selected-corners FILE]\n"
             "       tilvane-model corners MODEL [--selected] [--select S]...\n"
             "       tilvane-model check   MODEL AFTER EXPECTED [--select S]...\n"
             "       tilvane-model write   MODEL AFTER OUT.obj|OUT.gltf|OUT.glb\n"
@@ -72,6 +73,32 @@ static void PrintSummary(FILE* out, const Model& model) {
     fprintf(out, "%s: %u objects (%u with texture coordinates), %u faces, %u corners, largest face %u, %u selected\n",
             model.path.c_str(), (unsigned)model.objects.size(), (unsigned)withUv, (unsigned)faces,
             (unsigned)CornerCount(model), LargestFace(model), (unsigned)SelectedCount(model));
+}
+
+static std::string MeshText(const Model& model) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&text, &size);
+    WriteMeshText(memory, model);
+    fclose(memory);
+    std::string whole(text, size);
+    free(text);
+    return whole;
+}
+
+// The corners before a run, all or the selected ones, as a corner file.
+static std::string CornerText(const Model& model, bool selectedOnly) {
+    std::string text;
+    char line[32];
+    for (const ModelObject& object : model.objects) {
+        for (size_t c = 0; c < object.uv.size(); ++c) {
+            if (!selectedOnly || object.selected[c]) {
+                snprintf(line, sizeof line, "%08x %08x\n", FloatBits(object.uv[c].u), FloatBits(object.uv[c].v));
+                text += line;
+            }
+        }
+    }
+    return text;
 }
 
 static const char* Describe(ModelUv corner, char* text, size_t size) {
@@ -130,6 +157,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> operands;
     std::vector<Selector> selectors;
     bool selectedOnly = false;
+    const char* selectedPath = nullptr;
     for (int i = 2; i < argc; ++i) {
         std::string error;
         if (strcmp(argv[i], "--select") == 0 && i + 1 < argc) {
@@ -139,6 +167,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             selectors.push_back(selector);
+        } else if (strcmp(argv[i], "--selected-corners") == 0 && i + 1 < argc) {
+            selectedPath = argv[++i];
         } else if (strcmp(argv[i], "--selected") == 0) {
             selectedOnly = true;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
@@ -169,14 +199,8 @@ int main(int argc, char** argv) {
     SelectCorners(selectors, &model);
 
     if (command == "import") {
-        char* text = nullptr;
-        size_t size = 0;
-        FILE* memory = open_memstream(&text, &size);
-        WriteMeshText(memory, model);
-        fclose(memory);
-        bool written = WriteFileWhole(operands[1], std::string(text, size), &error);
-        free(text);
-        if (!written) {
+        if (!WriteFileWhole(operands[1], MeshText(model), &error) ||
+            (selectedPath != nullptr && !WriteFileWhole(selectedPath, CornerText(model, true), &error))) {
             fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -184,14 +208,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "corners") {
-        for (const ModelObject& object : model.objects) {
-            for (size_t c = 0; c < object.uv.size(); ++c) {
-                if (!selectedOnly || object.selected[c]) {
-                    WriteCorner(stdout, object.uv[c]);
-                }
-            }
-        }
-        return fflush(stdout) == 0 ? 0 : 1;
+        std::string text = CornerText(model, selectedOnly);
+        return fwrite(text.data(), 1, text.size(), stdout) == text.size() && fflush(stdout) == 0 ? 0 : 1;
     }
 
     std::vector<ModelUv> after;

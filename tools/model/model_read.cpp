@@ -147,10 +147,6 @@ void WriteMeshText(FILE* out, const Model& model) {
     }
 }
 
-void WriteCorner(FILE* out, ModelUv corner) {
-    fprintf(out, "%08x %08x\n", FloatBits(corner.u), FloatBits(corner.v));
-}
-
 static bool ReadHex8(const char* text, uint32_t* bits) {
     uint32_t value = 0;
     for (int i = 0; i < 8; ++i) {
