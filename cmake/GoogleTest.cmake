@@ -17,7 +17,7 @@ endif()
 # case by case, and again as a whole under valgrind and as a sanitizer build; under
 # Wine each program is one test (every Wine start costs a second).
 function(tilvane_add_unit_test name source library)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINITIONS")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINITIONS;VALGRIND_SKIP")
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${library} ${TILVANE_GTEST})
   target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
@@ -31,11 +31,12 @@ function(tilvane_add_unit_test name source library)
   endif()
   gtest_discover_tests(${name} TEST_PREFIX native.${name}. PROPERTIES LABELS native)
   # valgrind models neither the x87 precision control nor the SSE flush modes, and it
-  # carries x87 values as doubles: the tests that depend on those are left to the
-  # plain and sanitized runs.
+  # carries x87 values as doubles: the tests that depend on those (and those named in
+  # VALGRIND_SKIP) are left to the plain and sanitized runs.
+  list(JOIN arg_VALGRIND_SKIP ":" skipped)
   add_test(NAME valgrind.${name}
            COMMAND ${VALGRIND} --error-exitcode=9 --leak-check=full --quiet
-                   $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*:SineProduct.*)
+                   $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*:SineProduct.*:${skipped})
   set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind)
 
   # The same sources again, with their library, under AddressSanitizer and UBSan.

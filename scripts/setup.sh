@@ -8,7 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(
   cmake make ninja-build g++ clang libclang-rt-14-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
-  googletest libgtest-dev libbenchmark-dev valgrind
+  googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev
   wine wine64 xvfb xauth x11-utils xdotool
   fonts-ipafont-gothic locales
   python3 python3-pefile librsvg2-bin zip unzip

@@ -6,6 +6,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "arithmetic_rows.h"
 #include "float_rounding.h"
 #include "uv_transform.h"
 
@@ -29,44 +30,22 @@ std::string Describe(uint32_t bits) {
     EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
 
 const uint32_t kZero = 0x00000000;
-const uint32_t kOne = 0x3f800000;
-const uint32_t kMinusOne = 0xbf800000;
 const uint32_t kHalf = 0x3f000000;
 
-// Move, scale and rotate, one row per case, with each profile's expected bits.
-// The rows check: move then scale about a center; a
-// mirror; the rotation's sense and each profile's degree constant and rounding points
-// at 90, 180 and 360 degrees; the en-311 / ja-240 split of a center other than 0.
-struct TransformRow {
-    const char* name;
-    UvCoord corner;
-    TransformParams params;  // centerU, centerV, moveU, moveV, scaleU, scaleV, angle
-    ExpectedCorner expected[2];  // en-311, ja-240
-};
+UvCoord CornerOf(const TransformRow& row) {
+    return {row.corner.u, row.corner.v};
+}
 
-const TransformRow kTransformRows[] = {
-    {"move then scale about (0.5, 0.5)", {0.75f, 0.5f}, {0.5f, 0.5f, 0.25f, 0, 2, 2, 0},
-     {{0x3fc00000, kHalf}, {0x3fc00000, kHalf}}},
-    {"scale -1 on u mirrors about center u 0.5", {0.75f, 0.5f}, {0.5f, 0.5f, 0, 0, -1, 1, 0},
-     {{0x3e800000, kHalf}, {0x3e800000, kHalf}}},
-    {"90 about (0, 0): (1, 0) turns up", {1, 0}, {0, 0, 0, 0, 1, 1, 90},
-     {{0x34a8885a, kMinusOne}, {0x34ba885a, kMinusOne}}},
-    {"90 about (0, 0): (0, 1) turns right", {0, 1}, {0, 0, 0, 0, 1, 1, 90},
-     {{kOne, 0x34a8885a}, {kOne, 0x34ba885a}}},
-    {"90 about (0.5, 0.5)", {1, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 90},
-     {{0x3f000003, kZero}, {0x3f000003, 0x29080000}}},
-    {"180 about (0.5, 0.5)", {1, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 180},
-     {{kZero, 0x3efffff5}, {kZero, 0x3efffff4}}},
-    {"360 about (0, 0) misses by the sine of 2π - θ", {1, 0}, {0, 0, 0, 0, 1, 1, 360},
-     {{kOne, 0x35a8885a}, {kOne, 0x35ba885a}}},
-    {"center 0.5, u 0.1 with nothing else", {0.1f, 0.5f}, {0.5f, 0.5f, 0, 0, 1, 1, 0},
-     {{0x3dcccccd, kHalf}, {0x3dcccccc, kHalf}}},
-};
+TransformParams ParamsOf(const TransformRow& row) {
+    const RowParams& p = row.params;
+    return {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
+}
 
 TEST(ApplyUvTransform, RowsHoldToTheBit) {
     for (const TransformRow& row : kTransformRows) {
         SCOPED_TRACE(std::string(kProfileNames[kColumn]) + ": " + row.name);
-        UvCoord result = ApplyUvTransform(row.corner, &row.params);
+        TransformParams params = ParamsOf(row);
+        UvCoord result = ApplyUvTransform(CornerOf(row), &params);
         EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
         EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
     }
@@ -190,7 +169,8 @@ TEST(ExactArithmetic, HostRoundingSettingsDoNotChangeTheBits) {
     EnterExactArithmetic(&saved);
     for (const TransformRow& row : kTransformRows) {
         SCOPED_TRACE(row.name);
-        UvCoord result = ApplyUvTransform(row.corner, &row.params);
+        TransformParams params = ParamsOf(row);
+        UvCoord result = ApplyUvTransform(CornerOf(row), &params);
         EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
         EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);
     }

@@ -4,6 +4,7 @@
 
 #include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "extended_sine.h"
 
 typedef long double Extended;
 
@@ -41,16 +42,16 @@ void FinishSelectionCenter(SelectionCenter* center) {
 }
 
 RotationTerms PrepareRotation(float angleDegrees) {
-    Extended theta = DegreesToRadians(angleDegrees);
-    // The sine and cosine in full extended precision, whatever the corners use.
+    double theta = DegreesToRadians(angleDegrees);
+    // The final rounding of the sine and cosine to 64 bits needs the x87 unit's full
+    // precision, whatever the corners use.
     uint16_t corners = ReadX87Control();
     WriteX87Control(kX87Nearest64);
-    Extended cosine = cosl(theta);
-    Extended sine = sinl(theta);
+    ExtendedSineCosine exact = ExtendedSineAndCosine(theta);
     WriteX87Control(corners);
     RotationTerms rotation;
-    rotation.c = RoundExtendedToFloat(cosine);
-    rotation.s = sine;
+    rotation.c = RoundExtendedToFloat(exact.cosine);
+    rotation.s = exact.sine;
     return rotation;
 }
 

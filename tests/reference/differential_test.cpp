@@ -1,0 +1,199 @@
+// The plug-in's arithmetic of one profile (TILVANE_PROFILE_COLUMN: 0 en-311, 1 ja-240)
+// against the reference model, bit for bit, on random cases drawn to stress it.
+//   TILVANE_DIFFERENTIAL_CORNERS  corners of the within-ten-turns run (default 10,000,000)
+//   TILVANE_DIFFERENTIAL_START    the generator's start value (default: from the clock);
+//                                 printed, so that any run can be repeated
+// A difference is printed as a row ready to paste into the table of
+// tests/uv_arithmetic_test.cpp, with both profiles' expected bits.
+#include <gtest/gtest.h>
+
+#include <locale.h>
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "cases.h"
+#include "float_rounding.h"
+#include "number_text.h"
+#include "reference.h"
+#include "uv_transform.h"
+
+namespace {
+
+const reference::Profile kProfile = (reference::Profile)TILVANE_PROFILE_COLUMN;
+const char* const kProfileNames[2] = {"en-311", "ja-240"};
+
+uint64_t g_start;
+long g_corners;
+
+long EnvironmentNumber(const char* name, long fallback) {
+    const char* text = getenv(name);
+    return (text != nullptr && *text != '\0') ? (long)strtoull(text, nullptr, 0) : fallback;
+}
+
+bool SameFloat(float a, float b) {
+    // A NaN's sign and payload are not part of the arithmetic: any NaN matches any NaN.
+    return (isnan(a) && isnan(b)) || FloatBits(a) == FloatBits(b);
+}
+
+std::string Literal(float value) {
+    char text[48];
+    reference::FloatLiteral(value, text, sizeof text);
+    return text;
+}
+
+std::string PasteableRow(const char* name, reference::Corner corner, const reference::Params& p) {
+    reference::Corner en = reference::Transform(reference::kEn311, corner, p);
+    reference::Corner ja = reference::Transform(reference::kJa240, corner, p);
+    char row[600];
+    snprintf(row, sizeof row,
+             "    {\"%s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
+             "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
+             name, Literal(corner.u).c_str(), Literal(corner.v).c_str(), Literal(p.centerU).c_str(),
+             Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(),
+             Literal(p.scaleU).c_str(), Literal(p.scaleV).c_str(), Literal(p.angle).c_str(),
+             (unsigned)reference::Bits(en.u), (unsigned)reference::Bits(en.v), (unsigned)reference::Bits(ja.u),
+             (unsigned)reference::Bits(ja.v));
+    return row;
+}
+
+struct Tally {
+    long corners;
+    long differing;
+    int printed;
+};
+
+// One transform applied to `count` corners the way a run of the command applies it:
+// the rotation prepared once, inside the exact-arithmetic section.
+void CompareRun(reference::Random* random, const reference::Params& p, int count, bool anyCorner, Tally* tally,
+                bool reportEach) {
+    TransformParams params = {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
+    FloatingPointControl host;
+    EnterExactArithmetic(&host);
+    RotationTerms rotation = PrepareRotation(params.angle);
+    for (int i = 0; i < count; ++i) {
+        reference::Corner corner = anyCorner ? reference::DrawAnyCorner(random) : reference::DrawCorner(random, p);
+        UvCoord actual = ApplyPreparedTransform({corner.u, corner.v}, &params, &rotation);
+        reference::Corner expected = reference::Transform(kProfile, corner, p);
+        tally->corners += 1;
+        if (SameFloat(expected.u, actual.u) && SameFloat(expected.v, actual.v)) {
+            continue;
+        }
+        tally->differing += 1;
+        if (reportEach && tally->printed < 10) {
+            tally->printed += 1;
+            char name[64];
+            snprintf(name, sizeof name, "differential 0x%llx:%ld", (unsigned long long)g_start, tally->corners);
+            LeaveExactArithmetic(&host);
+            ADD_FAILURE() << kProfileNames[kProfile] << " gave (0x" << std::hex << FloatBits(actual.u) << ", 0x"
+                          << FloatBits(actual.v) << "), the reference (0x" << reference::Bits(expected.u) << ", 0x"
+                          << reference::Bits(expected.v) << "). Row:\n"
+                          << PasteableRow(name, corner, p);
+            EnterExactArithmetic(&host);
+        }
+    }
+    LeaveExactArithmetic(&host);
+}
+
+// Every angle of at most ten turns, and the whole float range of the other six values.
+TEST(Differential, TransformAgreesWithinTenTurns) {
+    reference::Random random = {g_start};
+    Tally tally = {0, 0, 0};
+    while (tally.corners < g_corners) {
+        float angle = reference::AngleWithinTenTurns(&random);
+        reference::Params params = reference::DrawParams(&random, angle);
+        bool anyCorner = reference::Below(&random, 16) == 0;
+        CompareRun(&random, params, 16, anyCorner, &tally, true);
+    }
+    printf("%s: %ld corners within ten turns, %ld differ\n", kProfileNames[kProfile], tally.corners, tally.differing);
+    EXPECT_EQ(0, tally.differing);
+}
+
+// Beyond ten turns the sine and cosine of large arguments decide; the rate is measured
+// and printed, not required to be 0.
+TEST(Differential, TransformBeyondTenTurnsIsMeasured) {
+    reference::Random random = {g_start ^ 0x5a5a5a5aull};
+    Tally tally = {0, 0, 0};
+    while (tally.corners < g_corners / 20) {
+        float angle = reference::AngleBeyondTenTurns(&random);
+        reference::Params params = reference::DrawParams(&random, angle);
+        CompareRun(&random, params, 16, false, &tally, false);
+    }
+    printf("%s: %ld corners beyond ten turns, %ld differ (%.3g%%)\n", kProfileNames[kProfile], tally.corners,
+           tally.differing, 100.0 * (double)tally.differing / (double)tally.corners);
+}
+
+// The mean of random selections, from one corner to many thousands.
+TEST(Differential, SelectionMeanAgrees) {
+    reference::Random random = {g_start ^ 0x6d65616eull};
+    static reference::Corner corners[100000];
+    int differing = 0;
+    for (int run = 0; run < 2000 && differing < 10; ++run) {
+        int count = run % 10 == 9 ? (int)reference::Below(&random, 100000) : (int)reference::Below(&random, 64);
+        reference::Params near = reference::DrawParams(&random, 0.0f);
+        for (int i = 0; i < count; ++i) {
+            corners[i] = reference::DrawCorner(&random, near);
+        }
+        SelectionCenter actual = {0, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            AccumulateSelection(&actual, {corners[i].u, corners[i].v});
+        }
+        FinishSelectionCenter(&actual);
+        reference::Mean expected = reference::SelectionMean(kProfile, corners, count);
+        if (expected.count != actual.count || !SameFloat(expected.u, actual.u) || !SameFloat(expected.v, actual.v)) {
+            differing += 1;
+            ADD_FAILURE() << "run " << run << " of " << count << " corners: mean (" << actual.u << ", "
+                          << actual.v << "), the reference (" << expected.u << ", " << expected.v << ")";
+        }
+    }
+}
+
+// The dialog's texts: what a typed text stores, and the center text of a float. Run in
+// a comma-decimal locale where the machine has one, since a host may have set it.
+TEST(Differential, FieldTextsAgree) {
+    setlocale(LC_ALL, "de_DE.UTF-8");
+    reference::Random random = {g_start ^ 0x74657874ull};
+    int differing = 0;
+    for (int i = 0; i < 300000 && differing < 10; ++i) {
+        char text[128];
+        reference::DrawFieldText(&random, text, sizeof text);
+        double actual = ConvertFieldText(text);
+        double expected = reference::FieldTextValue(text);
+        if (DoubleBits(actual) != DoubleBits(expected)) {
+            differing += 1;
+            ADD_FAILURE() << "text \"" << text << "\" reads as " << actual << ", the reference " << expected;
+        }
+    }
+    for (int i = 0; i < 300000 && differing < 10; ++i) {
+        float value = reference::FromBits((uint32_t)reference::Next(&random));
+        if (!isfinite(value)) {
+            continue;
+        }
+        if (i % 2 == 0) {
+            value = (float)((int)reference::Below(&random, 1 << 20) - (1 << 19)) / 128.0f;  // ties at six decimals
+        }
+        char actual[kFieldTextCapacity];
+        FormatCenterText(actual, value);
+        std::string expected = reference::CenterText(value);
+        if (expected != actual) {
+            differing += 1;
+            ADD_FAILURE() << "center text of " << Literal(value) << ": \"" << actual << "\", the reference \""
+                          << expected << "\"";
+        }
+    }
+    setlocale(LC_ALL, "C");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    reference::Init();
+    g_corners = EnvironmentNumber("TILVANE_DIFFERENTIAL_CORNERS", 10000000);
+    g_start = (uint64_t)EnvironmentNumber("TILVANE_DIFFERENTIAL_START", (long)time(nullptr));
+    printf("differential %s: start value 0x%llx (TILVANE_DIFFERENTIAL_START repeats it), %ld corners\n",
+           kProfileNames[kProfile], (unsigned long long)g_start, g_corners);
+    return RUN_ALL_TESTS();
+}

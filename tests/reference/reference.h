@@ -1,0 +1,60 @@
+// An independent model of the plug-in's arithmetic and of its dialog's text
+// conversions, written from the product's description alone and sharing no code with
+// src/. Every operation is one GNU MPFR call whose destination names the precision it
+// rounds to, so that the rounding steps can be read off line by line. It is slow
+// (microseconds a corner) and meant to be obviously right, not fast.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+namespace reference {
+
+enum Profile { kEn311 = 0, kJa240 = 1 };
+
+struct Corner {
+    float u;
+    float v;
+};
+
+// centerU, centerV, moveU, moveV, scaleU, scaleV, angle (degrees), as the dialog stored them.
+struct Params {
+    float centerU;
+    float centerV;
+    float moveU;
+    float moveV;
+    float scaleU;
+    float scaleV;
+    float angle;
+};
+
+struct Mean {
+    int32_t count;
+    float u;
+    float v;
+};
+
+// Must be called once before anything else: fixes MPFR's exponent range to double's.
+void Init(void);
+
+// The radian angle, widened to double (en-311 rounds it to float first).
+double DegreesToRadians(Profile profile, float degrees);
+
+// One selected corner moved, scaled and rotated about the center.
+Corner Transform(Profile profile, Corner corner, const Params& params);
+
+// The mean of the selected corners, in the order they arrive.
+Mean SelectionMean(Profile profile, const Corner* corners, int count);
+
+// What the dialog stores for a typed text: the atof reading of at most its first 63
+// characters, then rounded to float.
+double FieldTextValue(const char* text);
+float StoredFieldValue(const char* text);
+
+// "%f" of a float: six decimals, the point as separator, exact ties to even.
+std::string CenterText(float value);
+
+uint32_t Bits(float value);
+float FromBits(uint32_t bits);
+
+}  // namespace reference

@@ -1,0 +1,112 @@
+// The reference model held to bits written down by hand: the worked cases of the
+// arithmetic, the profiles' constants, and the dialog's texts. The plug-in's tests hold
+// the plug-in to the same bits, so the two can only agree by both being right.
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "arithmetic_rows.h"
+#include "reference.h"
+
+namespace {
+
+using reference::Bits;
+
+std::string Hex(uint32_t bits) {
+    char text[32];
+    snprintf(text, sizeof text, "%.9g (0x%08x)", (double)reference::FromBits(bits), (unsigned)bits);
+    return text;
+}
+
+std::string Hex64(double value) {
+    uint64_t bits;
+    memcpy(&bits, &value, sizeof bits);
+    char text[48];
+    snprintf(text, sizeof text, "%.17g (0x%016llx)", value, (unsigned long long)bits);
+    return text;
+}
+
+TEST(Reference, WorkedCasesOfBothProfiles) {
+    for (const TransformRow& row : kTransformRows) {
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(std::string(column == 0 ? "en-311: " : "ja-240: ") + row.name);
+            const RowParams& p = row.params;
+            reference::Params params = {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
+            reference::Corner result =
+                reference::Transform((reference::Profile)column, {row.corner.u, row.corner.v}, params);
+            EXPECT_EQ(Hex(row.expected[column].u), Hex(Bits(result.u)));
+            EXPECT_EQ(Hex(row.expected[column].v), Hex(Bits(result.v)));
+        }
+    }
+}
+
+// The profiles' π, as bits: en-311 divides by 180 and multiplies by the float nearest
+// to 3.141592 (0x400921FB00000000 widened); ja-240 multiplies by the float nearest to
+// 3.141592 / 180 (0x3C8EFA33), two units below the float nearest to π/180.
+TEST(Reference, DegreeConstantsHaveTheirBits) {
+    EXPECT_EQ(Hex(0x3fc90fd8), Hex(Bits((float)reference::DegreesToRadians(reference::kEn311, 90.0f))));
+    EXPECT_EQ(Hex64(0x1.1df466p-6), Hex64(reference::DegreesToRadians(reference::kJa240, 1.0f)));
+}
+
+// The field texts as the dialog reads them, and the center texts it writes.
+TEST(Reference, FieldTexts) {
+    const struct {
+        const char* text;
+        uint32_t stored;
+    } rows[] = {
+        {"0.00", 0x00000000},        {"1.00", 0x3f800000},         {"1,5", 0x3f800000},
+        {"  -2.5e-1xyz", 0xbe800000}, {".5", 0x3f000000},          {"abc", 0x00000000},
+        {"   ", 0x00000000},          {"-0", 0x80000000},          {"1e39", 0x7f800000},
+        {"-1e39", 0xff800000},        {"0.1", 0x3dcccccd},         {"3.141592", 0x40490fd8},
+        {"1e", 0x3f800000},           {"2e+", 0x40000000},         {"inf", 0x00000000},
+        {"0x10", 0x00000000},         {"1e-46", 0x00000000},       {"1e-45", 0x00000001},
+        {"\xef\xbc\x91", 0x00000000},  // a full-width one is not a digit
+        {"1e-99999999999999999999", 0x00000000}, {"-1e+0099999999999999999999", 0xff800000},
+        {"0e99999999999999999999", 0x00000000}, {"1e000000000000000000001", 0x41200000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(Hex(row.stored), Hex(Bits(reference::StoredFieldValue(row.text))));
+    }
+    // "0." then 61 zeros and a 1: 64 characters, of which the dialog reads 63.
+    std::string longText = "0." + std::string(61, '0') + "1";
+    EXPECT_EQ(0.0, reference::FieldTextValue(longText.c_str()));
+    EXPECT_EQ(1e-61, reference::FieldTextValue(longText.substr(0, 62).append("1").c_str()));
+}
+
+TEST(Reference, CenterTexts) {
+    const struct {
+        float value;
+        const char* text;
+    } rows[] = {
+        {0.25f, "0.250000"},      {0.0f, "0.000000"},   {-0.0f, "-0.000000"},
+        {1.0f / 3.0f, "0.333333"}, {0.0078125f, "0.007812"},  // an exact tie goes to even
+        {0.0234375f, "0.023438"}, {-3e38f, "-300000000549775575777803994281145270272.000000"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.text, reference::CenterText(row.value));
+    }
+}
+
+TEST(Reference, SelectionMean) {
+    const reference::Corner third[] = {{0, 0}, {1, 0}, {1, 1}};
+    for (int column = 0; column < 2; ++column) {
+        reference::Mean mean = reference::SelectionMean((reference::Profile)column, third, 3);
+        EXPECT_EQ(3, mean.count);
+        EXPECT_EQ(Hex(0x3f2aaaab), Hex(Bits(mean.u)));
+        EXPECT_EQ(Hex(0x3eaaaaab), Hex(Bits(mean.v)));
+        reference::Mean none = reference::SelectionMean((reference::Profile)column, third, 0);
+        EXPECT_EQ(0, none.count);
+        EXPECT_EQ(Hex(0), Hex(Bits(none.u)));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    reference::Init();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,129 @@
+// tilvane-reference: the reference model on the command line, for checks that run the
+// real plug-in elsewhere (under Wine, in the emulated machine) and compare afterwards.
+//
+//   tilvane-reference transform PROFILE CU CV MU MV SU SV ANGLE
+//       the seven transform values as float bits in hex; reads "U V" lines (a corner's
+//       float bits in hex) and writes the expected "U V" bits for each
+//   tilvane-reference field TEXT
+//       the float bits the dialog stores for a typed text
+//   tilvane-reference cases COUNT START [FILE]
+//       the deliverables' case file: every row of the arithmetic tables, then COUNT
+//       random corners from the generator's start value START, grouped by transform
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "arithmetic_rows.h"
+#include "cases.h"
+#include "reference.h"
+
+using namespace reference;
+
+static int Usage(void) {
+    fprintf(stderr,
+            "usage: tilvane-reference transform en-311|ja-240 CU CV MU MV SU SV ANGLE < corners\n"
+            "       tilvane-reference field TEXT\n"
+            "       tilvane-reference cases COUNT START [FILE]\n");
+    return 2;
+}
+
+static bool ReadBits(const char* text, uint32_t* bits) {
+    char* end;
+    unsigned long value = strtoul(text, &end, 16);
+    *bits = (uint32_t)value;
+    return *text != '\0' && *end == '\0' && value <= 0xfffffffful;
+}
+
+static int TransformCommand(int argc, char** argv) {
+    if (argc != 10) {
+        return Usage();
+    }
+    Profile profile;
+    if (strcmp(argv[2], "en-311") == 0) {
+        profile = kEn311;
+    } else if (strcmp(argv[2], "ja-240") == 0) {
+        profile = kJa240;
+    } else {
+        return Usage();
+    }
+    uint32_t values[7];
+    for (int i = 0; i < 7; ++i) {
+        if (!ReadBits(argv[3 + i], &values[i])) {
+            return Usage();
+        }
+    }
+    Params params = {FromBits(values[0]), FromBits(values[1]), FromBits(values[2]), FromBits(values[3]),
+                     FromBits(values[4]), FromBits(values[5]), FromBits(values[6])};
+    char line[256];
+    char u[64], v[64];
+    while (fgets(line, sizeof line, stdin) != nullptr) {
+        uint32_t uBits, vBits;
+        if (sscanf(line, "%63s %63s", u, v) != 2 || !ReadBits(u, &uBits) || !ReadBits(v, &vBits)) {
+            fprintf(stderr, "tilvane-reference: not a corner: %s", line);
+            return 1;
+        }
+        Corner result = Transform(profile, {FromBits(uBits), FromBits(vBits)}, params);
+        printf("%08x %08x\n", (unsigned)Bits(result.u), (unsigned)Bits(result.v));
+    }
+    return 0;
+}
+
+static void PrintTransform(const Params& p) {
+    printf("transform %08x %08x %08x %08x %08x %08x %08x\n", (unsigned)Bits(p.centerU), (unsigned)Bits(p.centerV),
+           (unsigned)Bits(p.moveU), (unsigned)Bits(p.moveV), (unsigned)Bits(p.scaleU), (unsigned)Bits(p.scaleV),
+           (unsigned)Bits(p.angle));
+}
+
+static void PrintCorner(Corner corner, const Params& p) {
+    Corner en = Transform(kEn311, corner, p);
+    Corner ja = Transform(kJa240, corner, p);
+    printf("corner %08x %08x %08x %08x %08x %08x\n", (unsigned)Bits(corner.u), (unsigned)Bits(corner.v),
+           (unsigned)Bits(en.u), (unsigned)Bits(en.v), (unsigned)Bits(ja.u), (unsigned)Bits(ja.v));
+}
+
+static int CasesCommand(int argc, char** argv) {
+    if (argc != 4 && argc != 5) {
+        return Usage();
+    }
+    if (argc == 5 && freopen(argv[4], "w", stdout) == nullptr) {
+        perror(argv[4]);
+        return 1;
+    }
+    long count = strtol(argv[2], nullptr, 0);
+    Random random = {strtoull(argv[3], nullptr, 0)};
+    printf("# tilvane-reference cases %ld %s\n", count, argv[3]);
+    for (const TransformRow& row : kTransformRows) {
+        Params p = {row.params.centerU, row.params.centerV, row.params.moveU, row.params.moveV,
+                    row.params.scaleU,  row.params.scaleV,  row.params.angle};
+        printf("# %s\n", row.name);
+        PrintTransform(p);
+        PrintCorner({row.corner.u, row.corner.v}, p);
+    }
+    // Many corners per transform, as a run of the command applies one transform to all.
+    const long kCornersPerTransform = 1000;
+    for (long done = 0; done < count;) {
+        float angle = AngleWithinTenTurns(&random);
+        Params p = DrawParams(&random, angle);
+        // The dialog refuses what reads as an infinity, and typed values are finite.
+        PrintTransform(p);
+        for (long i = 0; i < kCornersPerTransform && done < count; ++i, ++done) {
+            PrintCorner(DrawCorner(&random, p), p);
+        }
+    }
+    return fflush(stdout) == 0 ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    Init();
+    if (argc >= 2 && strcmp(argv[1], "transform") == 0) {
+        return TransformCommand(argc, argv);
+    }
+    if (argc == 3 && strcmp(argv[1], "field") == 0) {
+        printf("%08x\n", (unsigned)Bits(StoredFieldValue(argv[2])));
+        return 0;
+    }
+    if (argc >= 2 && strcmp(argv[1], "cases") == 0) {
+        return CasesCommand(argc, argv);
+    }
+    return Usage();
+}
