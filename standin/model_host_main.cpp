@@ -29,20 +29,6 @@ static int Usage(void) {
     return 2;
 }
 
-static bool ReadWholeFile(const char* path, std::string* text) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text->append(chunk, got);
-    }
-    fclose(file);
-    return true;
-}
-
 struct Job {
     std::string mesh;
     std::string corners;

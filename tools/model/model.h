@@ -79,6 +79,7 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
 bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const char* svgPath, std::string* note,
                   std::string* error);
 
+bool ReadWholeFile(const std::string& path, std::string* bytes);
 // Writes `bytes` to `path` through a temporary file beside it, so that `path` is either
 // complete or untouched.
 bool WriteFileWhole(const char* path, const std::string& bytes, std::string* error);

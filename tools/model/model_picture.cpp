@@ -8,42 +8,30 @@
 
 #include "model.h"
 
-static bool ReadBytes(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    }
-    fclose(file);
-    return true;
-}
-
 // The library's own encoder is not exported from its shared object; this is RFC 4648's.
-static std::string Base64(const std::vector<uint8_t>& bytes) {
+static std::string Base64(const std::string& text) {
+    const unsigned char* bytes = (const unsigned char*)text.data();
     static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
+    size_t size = text.size();
+    for (size_t i = 0; i < size; i += 3) {
         uint32_t group = (uint32_t)bytes[i] << 16;
-        group |= i + 1 < bytes.size() ? (uint32_t)bytes[i + 1] << 8 : 0;
-        group |= i + 2 < bytes.size() ? (uint32_t)bytes[i + 2] : 0;
+        group |= i + 1 < size ? (uint32_t)bytes[i + 1] << 8 : 0;
+        group |= i + 2 < size ? (uint32_t)bytes[i + 2] : 0;
         out += kDigits[(group >> 18) & 63];
         out += kDigits[(group >> 12) & 63];
-        out += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+        out += i + 1 < size ? kDigits[(group >> 6) & 63] : '=';
+        out += i + 2 < size ? kDigits[group & 63] : '=';
     }
     return out;
 }
 
 // The image kinds an SVG renderer shows, told by their first bytes.
-static const char* ImageType(const std::vector<uint8_t>& bytes) {
+static const char* ImageType(const std::string& bytes) {
     if (bytes.size() >= 8 && memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
         return "image/png";
     }
-    if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff) {
+    if (bytes.size() >= 3 && (uint8_t)bytes[0] == 0xff && (uint8_t)bytes[1] == 0xd8 && (uint8_t)bytes[2] == 0xff) {
         return "image/jpeg";
     }
     if (bytes.size() >= 4 && memcmp(bytes.data(), "GIF8", 4) == 0) {
@@ -74,12 +62,11 @@ static std::string TextureData(const Model& model, std::string* note) {
         *note = "no texture named by the material: drawn over the unit square";
         return "";
     }
-    std::vector<uint8_t> bytes;
+    std::string bytes;
     std::string texture = name.C_Str();
     if (const aiTexture* embedded = scene->GetEmbeddedTexture(name.C_Str())) {
         if (embedded->mHeight == 0) {  // the file's bytes as they are
-            const uint8_t* data = (const uint8_t*)embedded->pcData;
-            bytes.assign(data, data + embedded->mWidth);
+            bytes.assign((const char*)embedded->pcData, embedded->mWidth);
         }
         texture = "embedded texture " + texture;
     } else {
@@ -89,8 +76,8 @@ static std::string TextureData(const Model& model, std::string* note) {
         std::string::size_type slash = model.path.rfind('/');
         std::string folder = slash == std::string::npos ? "." : model.path.substr(0, slash);
         std::string::size_type base = texture.rfind('/');
-        if (!ReadBytes(folder + "/" + texture, &bytes) &&
-            !(base != std::string::npos && ReadBytes(folder + "/" + texture.substr(base + 1), &bytes))) {
+        if (!ReadWholeFile(folder + "/" + texture, &bytes) &&
+            !(base != std::string::npos && ReadWholeFile(folder + "/" + texture.substr(base + 1), &bytes))) {
             *note = "texture " + texture + " not found: drawn over the unit square";
             return "";
         }

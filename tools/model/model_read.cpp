@@ -186,6 +186,20 @@ bool ReadCornerFile(const char* path, std::vector<ModelUv>* corners, std::string
     return ok;
 }
 
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes->append(chunk, got);
+    }
+    fclose(file);
+    return true;
+}
+
 // Writes straight into `path`: for targets that are not regular files (a device such as
 // /dev/null, a pipe), which must never be replaced by a rename.
 static bool WriteInPlace(const char* path, const std::string& bytes, std::string* error) {

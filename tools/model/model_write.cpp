@@ -31,35 +31,31 @@ static void AppendCopies(T** array, unsigned count, const std::vector<unsigned>&
     *array = grown;
 }
 
-// Every array that holds one entry per vertex, bone weights and morph targets included.
-static void AppendVertexCopies(aiMesh* mesh, const std::vector<unsigned>& sources) {
-    unsigned count = mesh->mNumVertices;
-    AppendCopies(&mesh->mVertices, count, sources);
-    AppendCopies(&mesh->mNormals, count, sources);
-    AppendCopies(&mesh->mTangents, count, sources);
-    AppendCopies(&mesh->mBitangents, count, sources);
+// The arrays that hold one entry per vertex; a mesh and its morph targets have the same.
+template <typename VertexArrays>
+static void AppendVertexArrays(VertexArrays* arrays, unsigned count, const std::vector<unsigned>& sources) {
+    AppendCopies(&arrays->mVertices, count, sources);
+    AppendCopies(&arrays->mNormals, count, sources);
+    AppendCopies(&arrays->mTangents, count, sources);
+    AppendCopies(&arrays->mBitangents, count, sources);
     for (unsigned k = 0; k < AI_MAX_NUMBER_OF_COLOR_SETS; ++k) {
-        AppendCopies(&mesh->mColors[k], count, sources);
+        AppendCopies(&arrays->mColors[k], count, sources);
     }
     for (unsigned k = 0; k < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++k) {
-        AppendCopies(&mesh->mTextureCoords[k], count, sources);
+        AppendCopies(&arrays->mTextureCoords[k], count, sources);
     }
+}
+
+// Every vertex array, bone weights and morph targets included.
+static void AppendVertexCopies(aiMesh* mesh, const std::vector<unsigned>& sources) {
+    unsigned count = mesh->mNumVertices;
+    AppendVertexArrays(mesh, count, sources);
     for (unsigned a = 0; a < mesh->mNumAnimMeshes; ++a) {
         aiAnimMesh* target = mesh->mAnimMeshes[a];
-        if (target->mNumVertices != count) {
-            continue;
+        if (target->mNumVertices == count) {
+            AppendVertexArrays(target, count, sources);
+            target->mNumVertices = count + (unsigned)sources.size();
         }
-        AppendCopies(&target->mVertices, count, sources);
-        AppendCopies(&target->mNormals, count, sources);
-        AppendCopies(&target->mTangents, count, sources);
-        AppendCopies(&target->mBitangents, count, sources);
-        for (unsigned k = 0; k < AI_MAX_NUMBER_OF_COLOR_SETS; ++k) {
-            AppendCopies(&target->mColors[k], count, sources);
-        }
-        for (unsigned k = 0; k < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++k) {
-            AppendCopies(&target->mTextureCoords[k], count, sources);
-        }
-        target->mNumVertices = count + (unsigned)sources.size();
     }
     std::map<unsigned, std::vector<unsigned>> copiesOf;
     for (size_t k = 0; k < sources.size(); ++k) {
@@ -158,19 +154,8 @@ static std::string BaseOf(const std::string& path) {
 }
 
 static bool CopyFile(const std::string& from, const std::string& to) {
-    FILE* in = fopen(from.c_str(), "rb");
-    if (in == nullptr) {
-        return false;
-    }
-    std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, in)) > 0) {
-        bytes.append(chunk, got);
-    }
-    fclose(in);
-    std::string error;
-    return WriteFileWhole(to.c_str(), bytes, &error);
+    std::string bytes, error;
+    return ReadWholeFile(from, &bytes) && WriteFileWhole(to.c_str(), bytes, &error);
 }
 
 // Texture files that the materials name by a plain relative path go beside the written
