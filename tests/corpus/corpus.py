@@ -9,6 +9,7 @@ reference: each selected corner bit for bit, every other one unchanged.
   corpus.py wine WORK PROFILE PLUGIN HOST
                                          one Wine start of HOST (tilvane-model-host.exe)
                                          for all models, then the check
+  corpus.py write WORK PROFILE          every model written back with that run's corners
   corpus.py guest WORK HOST PLUGIN_EN PLUGIN_JA
                                          the subset with the largest faces and meshes, on
                                          both 32-bit DLLs in one boot of the emulated machine
@@ -186,10 +187,50 @@ def wine(work, profile, plugin, host):
     print("corpus %s: every selected corner as the reference, every other one unchanged" % profile)
 
 
+def write_back(work, profile):
+    """Every model written back with the plug-in's corners of the run under Wine: as OBJ
+    it must be written; as binary glTF the library's writer refuses some models (and
+    crashes on one), which must come out as one line, never a crash or a stray file."""
+    models = read_table(work)
+    folder = os.path.join(work, profile, "written")
+    os.makedirs(folder, exist_ok=True)
+
+    def one(job):
+        model, extension = job
+        target = os.path.join(folder, model["index"] + "." + extension)
+        run = subprocess.run([model_tool(), "write", model["path"],
+                              os.path.join(work, profile, model["index"] + ".after"), target],
+                             capture_output=True, text=True, errors="replace")
+        return model, extension, target, run
+
+    started = time.monotonic()
+    jobs = [(model, extension) for model in models for extension in ("obj", "glb")]
+    written, refused, bad = 0, [], []
+    for model, extension, target, run in parallel(one, jobs):
+        lines = run.stderr.splitlines()
+        if run.returncode == 0 and os.path.exists(target):
+            written += 1
+        elif extension == "glb" and run.returncode == 1 and len(lines) == 1 and lines[0].startswith(target + ": "):
+            refused.append("%s: %s" % (os.path.relpath(model["path"], CORPUS), lines[0][len(target) + 2:]))
+        else:
+            bad.append("%s as %s: exit %d\n%s" % (model["path"], extension, run.returncode, run.stderr))
+    stray = [name for name in os.listdir(folder) if name.startswith(".tilvane-export") or name.endswith(".partial")]
+    print("corpus %s written back: %d of %d files in %.1f s; refused by the library's glTF writer: %d"
+          % (profile, written, len(jobs), time.monotonic() - started, len(refused)))
+    for line in refused:
+        print("  " + line)
+    for line in bad[:5]:
+        print("FAILED: " + line, file=sys.stderr)
+    if bad or stray:
+        fail("%d models not written as they should be; stray files: %s" % (len(bad), stray))
+
+
 def subset(models):
-    """The models with the largest faces and the largest models, a few of each."""
+    """The three models with the largest faces and the two with the largest meshes
+    (corners per mesh). The guest's time goes mostly into opening the dialog, once per
+    mesh, so large models of many small meshes are left to the run under Wine."""
     by_face = sorted(models, key=lambda m: (-m["largest"], m["index"]))[:3]
-    by_size = sorted(models, key=lambda m: (-m["corners"], m["index"]))[:3]
+    by_size = sorted(models, key=lambda m: (-m["corners"] // m["objects"], m["index"]))[:2]
     chosen = {m["index"]: m for m in by_face + by_size}
     return [chosen[index] for index in sorted(chosen)]
 
@@ -201,7 +242,9 @@ def guest(work, host, plugin_en, plugin_ja):
     programs = os.path.join(work, "payload-programs.txt")
     files = ["tilvane-model-host.exe=" + host, "en-311/Tilvane.dll=" + plugin_en,
              "ja-240/Tilvane.dll=" + plugin_ja, "transform.steps=" + STEPS]
-    lines = []
+    # Under load the guest's X server can take longer to come up than its start-up
+    # waits; a window made before then fails and the dialog never opens.
+    lines = ["timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done'"]
     for profile in LANG:
         expect(models, profile, os.path.join(work, profile))
         jobs = os.path.join(work, profile + "-jobs.txt")
@@ -242,6 +285,8 @@ def main(argv):
         prepare(argv[2])
     elif len(argv) == 6 and argv[1] == "wine":
         wine(argv[2], argv[3], argv[4], argv[5])
+    elif len(argv) == 4 and argv[1] == "write":
+        write_back(argv[2], argv[3])
     elif len(argv) == 6 and argv[1] == "guest":
         guest(argv[2], argv[3], argv[4], argv[5])
     else:

@@ -6,6 +6,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,6 +188,54 @@ static void CopyTextures(const aiScene* scene, const std::string& modelDir, cons
     }
 }
 
+// The library's writers crash on some models it reads (glTF from the corpus's
+// X/anim_test.x, with its own command line too): the export runs in a child process, so
+// that such a model gives one line like any other refusal.
+static bool ExportApart(const aiScene* scene, const char* format, const std::string& path, unsigned steps,
+                        std::string* error) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        *error = strerror(errno);
+        return false;
+    }
+    fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Assimp::Exporter exporter;
+        bool done = exporter.Export(scene, format, path, steps) == aiReturn_SUCCESS;
+        std::string why = done ? "" : exporter.GetErrorString();
+        if (!done && why.empty()) {
+            why = std::string("the model library cannot write this model as ") + format;
+        }
+        ssize_t ignored = write(channel[1], why.data(), why.size());
+        (void)ignored;
+        _exit(done ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        *error = strerror(errno);
+        return false;
+    }
+    std::string why;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(channel[0], chunk, sizeof chunk)) > 0) {
+        why.append(chunk, (size_t)got);
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) {
+        *error = std::string("the model library crashed writing it as ") + format + " (signal " +
+                 std::to_string(WTERMSIG(status)) + ")";
+        return false;
+    }
+    *error = why;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* outPath, std::string* error) {
     unsigned steps = 0;
     const char* format = FormatOf(outPath, &steps);
@@ -218,11 +267,10 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
         *error = outDir + ": " + strerror(errno);
         return false;
     }
-    Assimp::Exporter exporter;
     std::string staged = staging + "/" + BaseOf(outPath);
-    bool exported = exporter.Export(scene, format, staged, steps) == aiReturn_SUCCESS;
+    bool exported = ExportApart(scene, format, staged, steps, error);
     if (!exported) {
-        *error = std::string(outPath) + ": " + exporter.GetErrorString();
+        *error = std::string(outPath) + ": " + *error;
     }
     std::vector<std::string> made;
     if (DIR* dir = opendir(staging.c_str())) {
