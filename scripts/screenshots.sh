@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Redoes the pictures under docs/: the open dialog of each profile as Wine draws it
 # (the Japanese one in code page 932, with its face name mapped to a CJK font), and the
-# demo's before/after UV layout. Needs scripts/build.sh to have run.
+# demo's before/after UV layouts, on the sample mesh and on the real model. Needs scripts/build.sh to have run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -20,3 +20,5 @@ bash scripts/demo.sh > /dev/null
 cp dist/demo/uv-before-after.svg docs/demo-uv.svg
 rsvg-convert -o docs/demo-uv.png docs/demo-uv.svg
 echo "screenshots: docs/demo-uv.png"
+rsvg-convert -w 480 -o docs/demo-model-uv.png dist/demo/spider/uv-before-after.svg
+echo "screenshots: docs/demo-model-uv.png"

@@ -12,6 +12,7 @@ packages=(
   wine wine64 xvfb xauth x11-utils xdotool
   fonts-ipafont-gothic locales
   python3 python3-pefile librsvg2-bin zip unzip
+  libassimp-dev assimp-utils assimp-testmodels
 )
 
 bash "$here/scripts/install-packages.sh" "${packages[@]}"

@@ -22,20 +22,6 @@ static int Usage(void) {
     return 2;
 }
 
-static bool ReadWholeFile(const char* path, std::string* text) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text->append(chunk, got);
-    }
-    fclose(file);
-    return true;
-}
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         return Usage();

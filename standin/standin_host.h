@@ -3,11 +3,15 @@
 #pragma once
 #include <stdio.h>
 
+#include <string>
 #include <vector>
 
 #include "dialog_driver.h"
 #include "document.h"
 #include "plugin_module.h"
+
+// Appends the file's bytes to `text`; false if it cannot be opened.
+bool ReadWholeFile(const char* path, std::string* text);
 
 // The host's visible top-level window, owner of the plug-in's dialog and message boxes.
 HWND CreateHostWindow(const char* title);
