@@ -22,6 +22,9 @@ const char* const kNoCurrentObject = "current -1\nobject vertices 3\nface 3 0 0 
 const char* const kNullCurrentObject = "current 1\nobject vertices 3\nface 3 0 0 1 0 1 1\nnull\n";
 const char* const kNoVertices = "object vertices 0\nface 3 0 0 1 0 1 1 select all\n";
 const char* const kNoFaces = "object vertices 3\n";
+// The second object is the current one; the first has the same face, unselected.
+const char* const kSecondObjectCurrent =
+    "current 1\nobject vertices 3\nface 3 0 0 1 0 1 1\nobject vertices 3\nface 3 0 0 1 0 1 1 select all\n";
 const char* const kNothingSelected = "object vertices 4\nface 4 0 0 1 0 1 1 0 1\n";
 const char* const kMeanOfAThird = "object vertices 3\nface 3  0 0  1 0  1 1  select all\n";
 const char* const kOnlyCorner1 = "object vertices 3\nface 3  0 0  1 0  1 1  select 1\n";
@@ -108,6 +111,8 @@ std::vector<CommandScenario> Scenarios() {
          kUnchanged, {}, 2, {}},
         {"a typed transform gives the arithmetic's bits", kSquareAndTriangle, kTypedTransform, 1, {}, kTransformed,
          kTypedParams, 2, {}},
+        {"the current object need not be the first", kSecondObjectCurrent, kTypedTransform, 1, {}, kTransformed,
+         kTypedParams, 1, {}},
 
         // Every way out but OK hands nothing back.
         {"Cancel", kSquareAndTriangle, "type 1017 \"45\"; click 2", 0, {}, kUnchanged, {}, 0, {}},

@@ -47,8 +47,10 @@ int CountFor(int face) {
 HWND WINAPI GetWindowHandle(void) {
     return (HWND)&g_object;
 }
+// The current object is the third: every query must name it.
+const int kCurrentObject = 2;
 int WINAPI GetCurrentObjectIndex(DocHandle) {
-    return 0;
+    return kCurrentObject;
 }
 ObjHandle WINAPI GetObject(DocHandle, int) {
     return &g_object;
@@ -73,8 +75,8 @@ BOOL WINAPI GetFaceCoordinateArray(ObjHandle, int face, UvCoord* corners) {
     }
     return 1;
 }
-BOOL WINAPI IsSelectUVVertex(DocHandle, int, int face, int corner) {
-    return g_doc.selected[(size_t)face][(size_t)corner];
+BOOL WINAPI IsSelectUVVertex(DocHandle, int objectIndex, int face, int corner) {
+    return objectIndex == kCurrentObject && g_doc.selected[(size_t)face][(size_t)corner];
 }
 BOOL WINAPI SetFaceCoordinateArray(ObjHandle, int face, UvCoord* corners) {
     int count = CountFor(face);
