@@ -12,8 +12,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 #include <memory>
 #include <string>
 #include <vector>

@@ -133,10 +133,9 @@ static int Check(const Model& model, const std::vector<ModelUv>& after, const st
                     fprintf(stderr,
                             "%s: object %u (mesh \"%s\") face %u corner %u, %s:\n"
                             "  before   %s\n  expected %s\n  actual   %s\n",
-                            model.path.c_str(), (unsigned)o, object.name.c_str(), (unsigned)f,
-                            c - object.faceStart[f], selected ? "selected" : "not selected",
-                            Describe(object.uv[c], a, sizeof a), Describe(want, w, sizeof w),
-                            Describe(after[k], b, sizeof b));
+                            model.path.c_str(), (unsigned)o, object.name.c_str(), (unsigned)f, c - object.faceStart[f],
+                            selected ? "selected" : "not selected", Describe(object.uv[c], a, sizeof a),
+                            Describe(want, w, sizeof w), Describe(after[k], b, sizeof b));
                 }
             }
         }
@@ -177,8 +176,11 @@ int main(int argc, char** argv) {
             operands.push_back(argv[i]);
         }
     }
-    size_t wanted = command == "import" ? 2 : command == "corners" ? 1 : command == "check" ? 3
-                  : command == "write" || command == "picture" ? 3 : 0;
+    size_t wanted = command == "import"                          ? 2
+                    : command == "corners"                       ? 1
+                    : command == "check"                         ? 3
+                    : command == "write" || command == "picture" ? 3
+                                                                 : 0;
     if (wanted == 0 || operands.size() != wanted) {
         return Usage();
     }

@@ -177,9 +177,10 @@ bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const c
             }
         }
     }
-    snprintf(text, sizeof text,
-             "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#555555\" stroke-width=\"%.4g\"/>\n",
-             stroke);
+    snprintf(
+        text, sizeof text,
+        "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#555555\" stroke-width=\"%.4g\"/>\n",
+        stroke);
     svg += text;
     for (size_t o = 0; o < model.objects.size(); ++o) {
         if (drawn[o]) {

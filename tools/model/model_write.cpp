@@ -1,5 +1,4 @@
 // Writing a model back with the corners' new coordinates, through the model library.
-#include <assimp/Exporter.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <dirent.h>
@@ -8,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <assimp/Exporter.hpp>
 
 #include <algorithm>
 #include <map>
@@ -87,8 +87,8 @@ static void SetMeshCoordinates(aiMesh* mesh, const ModelObject& object, const Mo
     std::vector<aiVector3D> fileValue(object.uv.size());
     for (size_t c = 0; c < object.uv.size(); ++c) {
         const aiVector3D& original = mesh->mTextureCoords[0][object.cornerVertex[c]];
-        bool unchanged = FloatBits(after[c].u) == FloatBits(object.uv[c].u) &&
-                         FloatBits(after[c].v) == FloatBits(object.uv[c].v);
+        bool unchanged =
+            FloatBits(after[c].u) == FloatBits(object.uv[c].u) && FloatBits(after[c].v) == FloatBits(object.uv[c].v);
         float fileV = 1.0f - after[c].v;  // back to v growing upwards, one rounding
         fileValue[c] = unchanged ? original : aiVector3D(after[c].u, fileV, original.z);
     }
