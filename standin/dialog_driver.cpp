@@ -53,11 +53,11 @@ static bool Unescape(const std::string& quoted, std::string* text) {
 
 // What follows a step's verb.
 enum StepArgument {
-    kNoArgument,       // anything after the verb is ignored
-    kControl,          // a control identifier
-    kControlAndText,   // a control identifier and a quoted text
-    kKeyName,          // enter, escape or tab
-    kPath,             // the rest of the line
+    kNoArgument,      // anything after the verb is ignored
+    kControl,         // a control identifier
+    kControlAndText,  // a control identifier and a quoted text
+    kKeyName,         // enter, escape or tab
+    kPath,            // the rest of the line
 };
 
 struct DriverVerb {
@@ -222,7 +222,10 @@ static unsigned MessageBoxStyleSeen(HWND box) {
     BoxParts parts = {nullptr, 0};
     EnumChildWindows(box, CollectBoxParts, (LPARAM)&parts);
     unsigned style = 0xFFFF;  // no button set this box's buttons match
-    struct ButtonSet { int buttons; unsigned style; };
+    struct ButtonSet {
+        int buttons;
+        unsigned style;
+    };
     const ButtonSet kSets[] = {
         {1 << IDOK, MB_OK},
         {(1 << IDOK) | (1 << IDCANCEL), MB_OKCANCEL},
@@ -238,9 +241,14 @@ static unsigned MessageBoxStyleSeen(HWND box) {
     }
     if (parts.icon != nullptr) {
         HICON shown = (HICON)SendMessageA(parts.icon, STM_GETICON, 0, 0);
-        struct IconKind { LPCSTR icon; unsigned style; };
-        const IconKind kIcons[] = {{IDI_HAND, MB_ICONHAND}, {IDI_QUESTION, MB_ICONQUESTION},
-                                   {IDI_EXCLAMATION, MB_ICONEXCLAMATION}, {IDI_ASTERISK, MB_ICONASTERISK}};
+        struct IconKind {
+            LPCSTR icon;
+            unsigned style;
+        };
+        const IconKind kIcons[] = {{IDI_HAND, MB_ICONHAND},
+                                   {IDI_QUESTION, MB_ICONQUESTION},
+                                   {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+                                   {IDI_ASTERISK, MB_ICONASTERISK}};
         for (const IconKind& kind : kIcons) {
             if (shown == LoadIconA(nullptr, kind.icon)) {
                 style |= kind.style;
@@ -254,7 +262,9 @@ static void ObserveMessageBox(HWND box) {
     HWND owner = GetWindow(box, GW_OWNER);
     char line[2048];
     snprintf(line, sizeof line, "messagebox owner=%s owner-enabled=%s style=%#x caption=\"%s\" text=\"%s\"",
-             owner == g_driver.hostWindow ? "main" : owner == nullptr ? "none" : "other",
+             owner == g_driver.hostWindow ? "main"
+             : owner == nullptr           ? "none"
+                                          : "other",
              IsWindowEnabled(g_driver.hostWindow) ? "yes" : "no", MessageBoxStyleSeen(box),
              WindowTextBytes(box).c_str(), WindowTextBytes(GetDlgItem(box, 0xFFFF)).c_str());
     Observe(line);

@@ -200,12 +200,9 @@ struct MeshVerb {
 };
 
 static const MeshVerb kMeshVerbs[] = {
-    {"current", 2, 2, false, ReadCurrent},
-    {"null", 1, 1, false, ReadNull},
-    {"object", 3, 3, false, ReadObject},
-    {"facecount", 2, 2, true, ReadFaceCount},
-    {"face", 2, SIZE_MAX, true, ReadFace},
-    {"ngon", 2, 3, true, ReadNgon},
+    {"current", 2, 2, false, ReadCurrent}, {"null", 1, 1, false, ReadNull},
+    {"object", 3, 3, false, ReadObject},   {"facecount", 2, 2, true, ReadFaceCount},
+    {"face", 2, SIZE_MAX, true, ReadFace}, {"ngon", 2, 3, true, ReadNgon},
     {"grid", 3, 4, true, ReadGrid},
 };
 

@@ -103,12 +103,12 @@ HOST_EXPORT BOOL WINAPI MQObj_SetFaceCoordinateArray(ObjHandle object, int face,
 
 // Every name the plug-in only binds: callable, harmless, and logged should it ever be called.
 #define HOST_STUB_CALLED(name)
-#define HOST_STUB_BOUND(name)                                                   \
-    HOST_EXPORT INT_PTR WINAPI name(void) {                                     \
-        if (g_standIn.logging) {                                                \
-            g_standIn.log.push_back(HostCall{kHostStub, #name, {0, 0, 0, 0}});  \
-        }                                                                       \
-        return 0;                                                               \
+#define HOST_STUB_BOUND(name) \
+    HOST_EXPORT INT_PTR WINAPI name(void) { \
+        if (g_standIn.logging) { \
+            g_standIn.log.push_back(HostCall{kHostStub, #name, {0, 0, 0, 0}}); \
+        } \
+        return 0; \
     }
 #define HOST_STUB(name, use) HOST_STUB_##use(name)
 HOST_FUNCTION_LIST(HOST_STUB, HOST_STUB, HOST_STUB)
@@ -162,8 +162,8 @@ std::string DescribeCall(const HostCall& call) {
                  (int)a[1]);
         return text;
     case kMQDoc_IsSelectUVVertex:
-        snprintf(text, sizeof text, "MQDoc_IsSelectUVVertex(%s, %d, %d, %d)", DescribeHandle(a[0]).c_str(),
-                 (int)a[1], (int)a[2], (int)a[3]);
+        snprintf(text, sizeof text, "MQDoc_IsSelectUVVertex(%s, %d, %d, %d)", DescribeHandle(a[0]).c_str(), (int)a[1],
+                 (int)a[2], (int)a[3]);
         return text;
     case kHostStub:
         break;

@@ -19,7 +19,7 @@
 
 enum HostFunctionId {
     HOST_FUNCTION_LIST(HOST_CALLED_ID, HOST_CALLED_ID, HOST_CALLED_ID)
-    kHostStub,  // any of the functions the plug-in only binds
+        kHostStub,  // any of the functions the plug-in only binds
 };
 
 // One call as the plug-in made it. Handles are logged as the values passed.

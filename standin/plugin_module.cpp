@@ -20,8 +20,7 @@ bool LoadPluginModule(const char* path, PluginModule* plugin, char* message, siz
         return false;
     }
     // In the list's order; the first missing name is the one reported.
-#define PLUGIN_MODULE_FIND(result, name, parameters) \
-    Find(plugin->module, #name, &plugin->name, message, messageSize) &&
+#define PLUGIN_MODULE_FIND(result, name, parameters) Find(plugin->module, #name, &plugin->name, message, messageSize)&&
     return PLUGIN_EXPORT_LIST(PLUGIN_MODULE_FIND, PLUGIN_MODULE_FIND) true;
 }
 

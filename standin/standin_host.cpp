@@ -20,8 +20,8 @@ HWND CreateHostWindow(const char* title) {
     windowClass.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
     windowClass.lpszClassName = "TilvaneStandInHost";
     RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("TilvaneStandInHost", title, WS_OVERLAPPEDWINDOW, 40, 40, 640, 480, nullptr,
-                                nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowA("TilvaneStandInHost", title, WS_OVERLAPPEDWINDOW, 40, 40, 640, 480, nullptr, nullptr,
+                                windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;
@@ -52,15 +52,16 @@ void PrintSelectedCorners(FILE* out, const HostDocument& before, const HostDocum
         fprintf(out, "(no current object)\n");
         return;
     }
-    fprintf(out, "face corner   u before                  v before                  u after                   v after\n");
+    fprintf(out,
+            "face corner   u before                  v before                  u after                   v after\n");
     for (size_t f = 0; f < was->faces.size() && f < now->faces.size(); ++f) {
         for (size_t j = 0; j < was->faces[f].corners.size(); ++j) {
             if (!was->faces[f].selected[j]) {
                 continue;
             }
             UvCoord a = was->faces[f].corners[j], b = now->faces[f].corners[j];
-            fprintf(out, "%4u %6u   %-12.9g %08x  %-12.9g %08x  %-12.9g %08x  %-12.9g %08x\n", (unsigned)f,
-                    (unsigned)j, a.u, FloatBits(a.u), a.v, FloatBits(a.v), b.u, FloatBits(b.u), b.v, FloatBits(b.v));
+            fprintf(out, "%4u %6u   %-12.9g %08x  %-12.9g %08x  %-12.9g %08x  %-12.9g %08x\n", (unsigned)f, (unsigned)j,
+                    a.u, FloatBits(a.u), a.v, FloatBits(a.v), b.u, FloatBits(b.u), b.v, FloatBits(b.v));
         }
     }
 }
@@ -89,8 +90,7 @@ static void WriteFaces(FILE* svg, const HostObject& object, const char* stroke, 
             fprintf(svg, "%.6g,%.6g ", c.u, c.v);
         }
         fprintf(svg, "\" fill=\"%s\" fill-opacity=\"%g\" stroke=\"%s\" stroke-width=\"0.006\"%s/>\n", stroke,
-                fillOpacity, stroke,
-                dashed ? " stroke-dasharray=\"0.02 0.015\"" : "");
+                fillOpacity, stroke, dashed ? " stroke-dasharray=\"0.02 0.015\"" : "");
         for (size_t j = 0; j < face.corners.size(); ++j) {
             if (face.selected[j]) {
                 fprintf(svg, "  <circle cx=\"%.6g\" cy=\"%.6g\" r=\"0.014\" fill=\"%s\"/>\n", face.corners[j].u,
@@ -127,7 +127,9 @@ bool WriteUvPicture(const char* path, const HostDocument& before, const HostDocu
             low[0] - margin, low[1] - margin, high[0] - low[0] + 2 * margin, high[1] - low[1] + 2 * margin);
     fprintf(svg, "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"white\"/>\n", low[0] - margin,
             low[1] - margin, high[0] - low[0] + 2 * margin, high[1] - low[1] + 2 * margin);
-    fprintf(svg, "  <rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"0.004\"/>\n");
+    fprintf(
+        svg,
+        "  <rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"0.004\"/>\n");
     WriteFaces(svg, *was, "#888888", 0.0, true);
     WriteFaces(svg, *now, "#1f5fbf", 0.12, false);
     fprintf(svg, "</svg>\n");

@@ -34,6 +34,7 @@ struct TransformRow {
 // Rows that show the worked cases: move then scale about a center; a mirror; the
 // rotation's sense and each profile's degree constant and rounding points at 90, 180
 // and 360 degrees; the en-311 / ja-240 split of a center other than 0.
+// clang-format off
 static const TransformRow kTransformRows[] = {
     {"move then scale about (0.5, 0.5)", {0.75f, 0.5f}, {0.5f, 0.5f, 0.25f, 0, 2, 2, 0},
      {{0x3fc00000, 0x3f000000}, {0x3fc00000, 0x3f000000}}},
@@ -136,3 +137,4 @@ static const TransformRow kTransformRows[] = {
      {0x0p+0f, 0x0p+0f, 0x0p+0f, 0x0p+0f, 0x1p+0f, 0x1p+0f, -0x1.53429p+8f},
      {{0x3ef47200, 0x3f201e1b}, {0x3ef47206, 0x3f201e19}}},
 };
+// clang-format on

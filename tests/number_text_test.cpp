@@ -57,8 +57,8 @@ const ConversionRow kConversionRows[] = {
     {".", 0.0},
     {"-", 0.0},
     {"e5", 0.0},
-    {"\x82\x50", 0.0},          // full-width 1 in Shift_JIS
-    {"\xef\xbc\x91", 0.0},      // full-width 1 in UTF-8
+    {"\x82\x50", 0.0},      // full-width 1 in Shift_JIS
+    {"\xef\xbc\x91", 0.0},  // full-width 1 in UTF-8
     {"0x10", 0.0},
     {"inf", 0.0},
     {"nan", 0.0},

@@ -26,8 +26,7 @@ std::string Describe(uint32_t bits) {
     return text;
 }
 
-#define EXPECT_FLOAT_BITS(expected, actual)                                         \
-    EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
+#define EXPECT_FLOAT_BITS(expected, actual) EXPECT_EQ(Describe(expected), Describe(FloatBits(actual)))
 
 const uint32_t kZero = 0x00000000;
 const uint32_t kHalf = 0x3f000000;
@@ -54,8 +53,8 @@ TEST(ApplyUvTransform, RowsHoldToTheBit) {
 // The dialog's defaults (center 0, 0; move 0, 0; scale 1, 1; angle 0) give back
 // every corner with its bits unchanged.
 TEST(ApplyUvTransform, DefaultsKeepEveryCorner) {
-    const UvCoord corners[] = {{0.1f, 0.2f}, {-3.5f, 1e-8f}, {1e30f, -7.0f}, {0, 0},
-                               {1.0f / 3.0f, 2.0f / 3.0f}, {-1e-40f, 3e38f}};
+    const UvCoord corners[] = {{0.1f, 0.2f},    {-3.5f, 1e-8f}, {1e30f, -7.0f}, {0, 0}, {1.0f / 3.0f, 2.0f / 3.0f},
+                               {-1e-40f, 3e38f}};
     const TransformParams defaults = {0, 0, 0, 0, 1, 1, 0};
     for (UvCoord corner : corners) {
         UvCoord result = ApplyUvTransform(corner, &defaults);
@@ -127,12 +126,10 @@ struct MeanRow {
 };
 
 const MeanRow kMeanRows[] = {
-    {"three corners: (0,0) (1,0) (1,1)", {{0, 0}, {1, 0}, {1, 1}}, 3, 3,
-     {0x3f2aaaab, 0x3eaaaaab}},
+    {"three corners: (0,0) (1,0) (1,1)", {{0, 0}, {1, 0}, {1, 1}}, 3, 3, {0x3f2aaaab, 0x3eaaaaab}},
     {"nothing selected", {}, 0, 0, {kZero, kZero}},
     {"two corners (0,0) (1,0)", {{0, 0}, {1, 0}}, 2, 2, {kHalf, kZero}},
-    {"a corner added twice counts twice", {{1, 1}, {1, 1}, {0, 0}}, 3, 3,
-     {0x3f2aaaab, 0x3f2aaaab}},
+    {"a corner added twice counts twice", {{1, 1}, {1, 1}, {0, 0}}, 3, 3, {0x3f2aaaab, 0x3f2aaaab}},
 };
 
 TEST(SelectionCenter, MeanOfTheSelectedCorners) {
@@ -160,6 +157,7 @@ struct LargeSelectionRow {
     uint32_t expectedV;
 };
 
+// clang-format off
 float PointOne(int) { return 0.1f; }
 float PointSeven(int) { return 0.7f; }
 float PointThree(int) { return 0.3f; }
@@ -174,6 +172,7 @@ const LargeSelectionRow kLargeSelections[] = {
     // Float sums gave 0.650238; the true mean is 0.649994919 (an exact sum of fractions).
     {"1,000,000 corners of an island in [0.6, 0.7)", 1000000, Island, PointSeven, 0x3f266611, 0x3f333333},
 };
+// clang-format on
 
 TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
     for (const LargeSelectionRow& row : kLargeSelections) {

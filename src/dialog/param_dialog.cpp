@@ -18,12 +18,9 @@ struct NumberField {
 };
 
 static const NumberField kNumberFields[] = {
-    {IDC_CENTER_U, &TransformParams::centerU, "0.00"},
-    {IDC_CENTER_V, &TransformParams::centerV, "0.00"},
-    {IDC_MOVE_U, &TransformParams::moveU, "0.00"},
-    {IDC_MOVE_V, &TransformParams::moveV, "0.00"},
-    {IDC_SCALE_U, &TransformParams::scaleU, "1.00"},
-    {IDC_SCALE_V, &TransformParams::scaleV, "1.00"},
+    {IDC_CENTER_U, &TransformParams::centerU, "0.00"}, {IDC_CENTER_V, &TransformParams::centerV, "0.00"},
+    {IDC_MOVE_U, &TransformParams::moveU, "0.00"},     {IDC_MOVE_V, &TransformParams::moveV, "0.00"},
+    {IDC_SCALE_U, &TransformParams::scaleU, "1.00"},   {IDC_SCALE_V, &TransformParams::scaleV, "1.00"},
     {IDC_ROTATE, &TransformParams::angle, "0"},
 };
 

@@ -11,13 +11,13 @@
 
 #include "host_handles.h"
 
-#define PLUGIN_EXPORT_LIST(ENTRY, HOST)                                     \
-    ENTRY(unsigned int, MQCheckVersion, (unsigned int hostVersion))         \
-    HOST(int, MQInit, (const char* hostModuleName))                         \
+#define PLUGIN_EXPORT_LIST(ENTRY, HOST) \
+    ENTRY(unsigned int, MQCheckVersion, (unsigned int hostVersion)) \
+    HOST(int, MQInit, (const char* hostModuleName)) \
     ENTRY(void, MQGetPlugInID, (unsigned int* first, unsigned int* second)) \
-    ENTRY(const char*, MQGetPlugInName, (void))                             \
-    ENTRY(int, MQGetPlugInType, (void))                                     \
-    ENTRY(const char*, MQEnumString, (int index))                           \
+    ENTRY(const char*, MQGetPlugInName, (void)) \
+    ENTRY(int, MQGetPlugInType, (void)) \
+    ENTRY(const char*, MQEnumString, (int index)) \
     ENTRY(BOOL, MQModifyObject, (int index, DocHandle doc))
 
 // The host calls every export with the C convention: the caller removes the arguments.

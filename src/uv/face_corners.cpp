@@ -1,7 +1,7 @@
 #include "face_corners.h"
 
-#include <stdint.h>
 #include <windows.h>
+#include <stdint.h>
 
 UvCoord* CornersForFace(FaceCornerBuffer* buffer, int cornerCount) {
     if (cornerCount <= kFixedCorners) {

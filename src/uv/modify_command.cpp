@@ -19,8 +19,8 @@ static void ShowWarning(const char* text) {
     MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);
 }
 
-static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object,
-                                  int faceCount, FaceCornerBuffer* buffer) {
+static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object, int faceCount,
+                                  FaceCornerBuffer* buffer) {
     const HostFunctionTable* host = &g_hostFunctions;
     for (int face = 0; face < faceCount; ++face) {
         int cornerCount = host->MQObj_GetFacePointCount(object, face);
@@ -37,8 +37,8 @@ static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obje
     }
 }
 
-static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object,
-                                   int faceCount, FaceCornerBuffer* buffer) {
+static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object, int faceCount,
+                                   FaceCornerBuffer* buffer) {
     const HostFunctionTable* host = &g_hostFunctions;
     RotationTerms rotation = PrepareRotation(g_transformParams.angle);
     for (int face = 0; face < faceCount; ++face) {

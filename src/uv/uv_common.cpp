@@ -1,6 +1,6 @@
 // The parts of the arithmetic that both profiles share.
-#include "uv_transform.h"
 #include "float_rounding.h"
+#include "uv_transform.h"
 #include "x87_control.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
@@ -27,7 +27,7 @@ void EnterExactArithmetic(FloatingPointControl* saved) {
     saved->x87ControlWord = ReadX87Control();
     __asm__ __volatile__("stmxcsr %0" : "=m"(saved->sseControlStatus));
     uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);  // keep the sticky flags
-    WriteX87Control(kX87ForCorners);  // the profile's precision for its per-corner products
+    WriteX87Control(kX87ForCorners);                              // the profile's precision for its per-corner products
     __asm__ __volatile__("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 

@@ -2,8 +2,8 @@
 // The profile's own file (en-311/ or ja-240/) decides where values are narrowed to
 // float and which degree constant is used; callers never see the difference.
 #pragma once
-#include "uv_types.h"
 #include "uv_profile.h"  // RadianAngle, RotationTerms of the profile being built
+#include "uv_types.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner);
 void FinishSelectionCenter(SelectionCenter* center);
@@ -14,8 +14,7 @@ RadianAngle DegreesToRadians(float degrees);
 // them to every selected corner, with the same bits as ApplyUvTransform gives. Both run
 // between EnterExactArithmetic and LeaveExactArithmetic.
 RotationTerms PrepareRotation(float angleDegrees);
-UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
-                               const RotationTerms* rotation);
+UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation);
 
 // One corner, with the whole exact-arithmetic section around it.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);

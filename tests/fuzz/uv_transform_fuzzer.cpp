@@ -22,8 +22,8 @@ void Fail(const char* what, const TransformParams& params, UvCoord corner, UvCoo
     fprintf(stderr,
             "uv transform fuzzer: %s\n  center %a %a move %a %a scale %a %a angle %a\n"
             "  corner %a %a -> %a %a\n",
-            what, params.centerU, params.centerV, params.moveU, params.moveV, params.scaleU,
-            params.scaleV, params.angle, corner.u, corner.v, result.u, result.v);
+            what, params.centerU, params.centerV, params.moveU, params.moveV, params.scaleU, params.scaleV,
+            params.angle, corner.u, corner.v, result.u, result.v);
     abort();
 }
 
@@ -46,15 +46,14 @@ void SetSseControlStatus(uint32_t word) {
 // takes it past the float range makes it infinite, and infinity times 0 is NaN.
 bool ScaleZeroApplies(const TransformParams& params, UvCoord corner) {
     const float inputs[] = {params.centerU, params.centerV, params.moveU, params.moveV,
-                            params.angle, corner.u, corner.v};
+                            params.angle,   corner.u,       corner.v};
     for (float input : inputs) {
         if (!isfinite(input)) {
             return false;
         }
     }
 #if TILVANE_MOVED_IS_FLOAT
-    if (!isfinite((float)((double)corner.u + params.moveU)) ||
-        !isfinite((float)((double)corner.v + params.moveV))) {
+    if (!isfinite((float)((double)corner.u + params.moveU)) || !isfinite((float)((double)corner.v + params.moveV))) {
         return false;
     }
 #endif
@@ -68,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
     float numbers[9];
     memcpy(numbers, bytes, sizeof numbers);
-    TransformParams params = {numbers[0], numbers[1], numbers[2], numbers[3],
-                              numbers[4], numbers[5], numbers[6]};
+    TransformParams params = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], numbers[6]};
     UvCoord corner = {numbers[7], numbers[8]};
 
     UvCoord result = ApplyUvTransform(corner, &params);
@@ -127,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteX87Control(x87Before);
     SetSseControlStatus(sseBefore);
     if (x87After != x87Host || (sseAfter & 0xFFC0) != (sseHost & 0xFFC0)) {
-        fprintf(stderr, "x87 %04x -> %04x, MXCSR %08x -> %08x\n", x87Host, x87After, sseHost,
-                sseAfter);
+        fprintf(stderr, "x87 %04x -> %04x, MXCSR %08x -> %08x\n", x87Host, x87After, sseHost, sseAfter);
         Fail("the host's settings are not given back", params, corner, underHost);
     }
     if (!SameBits(underHost, result)) {

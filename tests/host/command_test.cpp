@@ -77,13 +77,14 @@ struct CommandScenario {
     BOOL result;
     std::vector<std::string> seen;  // the driver's observations, in order
     DocumentExpectation document;
-    TransformParams params;        // for kTransformed
-    int facesHandedBack;           // MQObj_SetFaceCoordinateArray calls
+    TransformParams params;          // for kTransformed
+    int facesHandedBack;             // MQObj_SetFaceCoordinateArray calls
     std::vector<std::string> calls;  // the whole call log, when not empty
 };
 
 std::vector<CommandScenario> Scenarios() {
     const ProfileExpectations& p = *g_profile;
+    // clang-format off
     std::vector<CommandScenario> rows = {
         // The three cases with nothing to work on: one warning box each, owned by the
         // host's disabled main window, and no other host call.
@@ -172,6 +173,7 @@ std::vector<CommandScenario> Scenarios() {
         {"corner counts of 0 and less are still handed back", kOddCornerCounts, kTypedTransform, 1, {},
          kTransformed, kTypedParams, 3, {}},
     };
+    // clang-format on
 
     // Texts that are numbers only in part, or not at all, typed into the move u field.
     struct OddText {
@@ -182,16 +184,22 @@ std::vector<CommandScenario> Scenarios() {
         {"letters", 0},
         {"1,5", 1},
         {"   ", 0},
-        {"\\x82\\x50", 0},  // a full-width 1 in Shift_JIS
+        {"\\x82\\x50", 0},                  // a full-width 1 in Shift_JIS
         {kSixtyFourCharacters.c_str(), 0},  // the final 1 is character 64: never read
         {"-2.5e-1xyz", -0.25f},
         {".5", 0.5f},
         {"  +3e0", 3},
     };
     for (const OddText& odd : kOddTexts) {
-        CommandScenario row = {std::string("move u typed as \"") + odd.text + "\"", kSquareAndTriangle,
-                               std::string("type 1013 \"") + odd.text + "\"; click 1", 1, {}, kTransformed,
-                               {0, 0, odd.moveU, 0, 1, 1, 0}, 2, {}};
+        CommandScenario row = {std::string("move u typed as \"") + odd.text + "\"",
+                               kSquareAndTriangle,
+                               std::string("type 1013 \"") + odd.text + "\"; click 1",
+                               1,
+                               {},
+                               kTransformed,
+                               {0, 0, odd.moveU, 0, 1, 1, 0},
+                               2,
+                               {}};
         rows.push_back(row);
     }
     return rows;
@@ -214,8 +222,8 @@ TEST(Command, Scenarios) {
         BOOL result = RunCommand(row.steps.c_str(), &record);
         EXPECT_EQ(row.result, result);
         EXPECT_TRUE(SameLines(row.seen, record.observations));
-        EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document,
-                                          row.document == kTransformed ? &row.params : nullptr));
+        EXPECT_TRUE(
+            TransformedAsExpected(before, g_standIn.document, row.document == kTransformed ? &row.params : nullptr));
         EXPECT_EQ(row.facesHandedBack, HandedBack());
         if (!row.calls.empty()) {
             EXPECT_TRUE(SameLines(row.calls, CallLog()));
@@ -233,8 +241,7 @@ TEST(Command, TwoRunsInARow) {
     LoadDocument("object vertices 3\nface 3  0 0  1 0  1 1  select 2\n");
     DriverRecord second;
     EXPECT_EQ(0, RunCommand("read 1011; read 1017; click 1019; read 1011; read 1012; click 2", &second));
-    EXPECT_TRUE(SameLines({"text 1011 \"0.00\"", "text 1017 \"0\"", "text 1011 \"1.000000\"",
-                           "text 1012 \"1.000000\""},
+    EXPECT_TRUE(SameLines({"text 1011 \"0.00\"", "text 1017 \"0\"", "text 1011 \"1.000000\"", "text 1012 \"1.000000\""},
                           second.observations));
 }
 
@@ -281,11 +288,11 @@ TEST(Command, HostFloatingPointSettings) {
 // larger faces borrow heap memory and give all of it back.
 int g_allocations;
 int g_releases;
-void* (WINAPI* g_realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-BOOL (WINAPI* g_realHeapFree)(HANDLE, DWORD, void*);
-void* (__cdecl* g_realMalloc)(size_t);
-void* (__cdecl* g_realCalloc)(size_t, size_t);
-void* (__cdecl* g_realRealloc)(void*, size_t);
+void*(WINAPI* g_realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+BOOL(WINAPI* g_realHeapFree)(HANDLE, DWORD, void*);
+void*(__cdecl* g_realMalloc)(size_t);
+void*(__cdecl* g_realCalloc)(size_t, size_t);
+void*(__cdecl* g_realRealloc)(void*, size_t);
 
 void* WINAPI CountedHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
     ++g_allocations;

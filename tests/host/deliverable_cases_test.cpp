@@ -142,8 +142,7 @@ TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
             }
         }
     }
-    printf("%s: %zu transforms, %ld corners compared, %d differ\n", g_profile->name, runs.size(), compared,
-           differing);
+    printf("%s: %zu transforms, %ld corners compared, %d differ\n", g_profile->name, runs.size(), compared, differing);
 }
 
 }  // namespace

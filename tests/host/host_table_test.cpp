@@ -56,16 +56,16 @@ TEST(HostTable, BindingListOfTheProfile) {
 
 // Which host modules each profile accepts, and where its walk stops.
 struct MissingNameRow {
-    const char* variant;     // the name the host module lacks
-    int answer[2];           // MQInit's answer, en-311 and ja-240
+    const char* variant;  // the name the host module lacks
+    int answer[2];        // MQInit's answer, en-311 and ja-240
 };
 
 const MissingNameRow kMissingNameRows[] = {
     {"complete", {1, 1}},
-    {"MQXmlElem_Value", {0, 0}},        // the very last name
-    {"MQMat_SetBumpName", {0, 0}},      // a name the command never calls
-    {"MQDoc_CreateUserData", {0, 1}},   // only en-311 binds it
-    {"MQObj_GetVertexColor", {1, 0}},   // only ja-240 binds it
+    {"MQXmlElem_Value", {0, 0}},       // the very last name
+    {"MQMat_SetBumpName", {0, 0}},     // a name the command never calls
+    {"MQDoc_CreateUserData", {0, 1}},  // only en-311 binds it
+    {"MQObj_GetVertexColor", {1, 0}},  // only ja-240 binds it
 };
 
 TEST(HostTable, AnswersAndWhereTheWalkStops) {
@@ -82,7 +82,7 @@ TEST(HostTable, AnswersAndWhereTheWalkStops) {
         int missing = row.answer[kColumn] == 1 ? kHostBindingCount : IndexOf(row.variant);
         ASSERT_GE(missing, 0);
         for (int i = 0; i < kHostBindingCount; ++i) {
-            FARPROC expected = i < missing ? GetProcAddress(held, kHostBindings[i].name)
+            FARPROC expected = i < missing    ? GetProcAddress(held, kHostBindings[i].name)
                                : i == missing ? nullptr
                                               : Sentinel(i);
             ASSERT_EQ(expected, Entry(i)) << "entry " << i << " " << kHostBindings[i].name;

@@ -10,7 +10,9 @@ static const ProfileExpectations kProfiles[] = {
     {"en-311", 0, 0x3101, 0x311, "Tilvane", "No select", "No object", "Empty object"},
     {"ja-240", 1, 0x2400, 0x240,
      // 数値Tilvane（仮）
-     "\x90\x94\x92\x6c" "Tilvane" "\x81\x69\x89\xbc\x81\x6a",
+     "\x90\x94\x92\x6c"
+     "Tilvane"
+     "\x81\x69\x89\xbc\x81\x6a",
      // オブジェクトが選択されていません。
      "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67\x82\xaa\x91\x49\x91\xf0\x82\xb3\x82\xea\x82\xc4\x82\xa2"
      "\x82\xdc\x82\xb9\x82\xf1\x81\x42",
@@ -90,8 +92,7 @@ std::vector<std::string> CallLog(void) {
     return lines;
 }
 
-::testing::AssertionResult SameLines(const std::vector<std::string>& expected,
-                                     const std::vector<std::string>& actual) {
+::testing::AssertionResult SameLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
     size_t count = expected.size() > actual.size() ? expected.size() : actual.size();
     for (size_t i = 0; i < count; ++i) {
         const char* want = i < expected.size() ? expected[i].c_str() : "(nothing)";
@@ -134,9 +135,9 @@ static std::string Describe(UvCoord corner) {
                 UvCoord actual = b.corners[j];
                 if (FloatBits(expected.u) != FloatBits(actual.u) || FloatBits(expected.v) != FloatBits(actual.v)) {
                     LeaveExactArithmetic(&control);
-                    return ::testing::AssertionFailure() << "object " << o << " face " << f << " corner " << j
-                                                         << ": expected " << Describe(expected) << ", got "
-                                                         << Describe(actual);
+                    return ::testing::AssertionFailure()
+                           << "object " << o << " face " << f << " corner " << j << ": expected " << Describe(expected)
+                           << ", got " << Describe(actual);
                 }
             }
         }

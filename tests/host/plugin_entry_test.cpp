@@ -3,9 +3,9 @@
 // LoadLibraryA, GetProcAddress and FreeLibrary watched through its import table.
 #include <string.h>
 
+#include "host_function_list.h"
 #include "host_test_support.h"
 #include "import_watch.h"
-#include "host_function_list.h"
 #include "profile.h"  // which names of the list the profile binds, in lookup order
 
 namespace {
@@ -80,9 +80,8 @@ struct VersionRow {
 
 // The comparison is unsigned: versions with the top bit set are accepted.
 const VersionRow kVersionRows[] = {
-    {0x0000, {0, 0}},           {0x23FF, {0, 0}},           {0x2400, {0, 0x240}},
-    {0x3100, {0, 0x240}},       {0x3101, {0x311, 0x240}},   {0x3110, {0x311, 0x240}},
-    {0x80000000u, {0x311, 0x240}}, {0xFFFFFFFFu, {0x311, 0x240}},
+    {0x0000, {0, 0}},         {0x23FF, {0, 0}},         {0x2400, {0, 0x240}},          {0x3100, {0, 0x240}},
+    {0x3101, {0x311, 0x240}}, {0x3110, {0x311, 0x240}}, {0x80000000u, {0x311, 0x240}}, {0xFFFFFFFFu, {0x311, 0x240}},
 };
 
 TEST(Identity, VersionHandshake) {

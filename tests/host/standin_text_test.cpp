@@ -45,9 +45,10 @@ TEST(MeshText, FaceCounts) {
 TEST(MeshText, CornersAndSelection) {
     HostDocument document;
     std::string error;
-    ASSERT_TRUE(ParseMeshText("current 1\nnull\nobject vertices 3 # comment\n"
-                              "face 3  0.5 0x1p-2  bits:3f800000 0  0 0  select 0 2\n",
-                              &document, &error))
+    ASSERT_TRUE(
+        ParseMeshText("current 1\nnull\nobject vertices 3 # comment\n"
+                      "face 3  0.5 0x1p-2  bits:3f800000 0  0 0  select 0 2\n",
+                      &document, &error))
         << error;
     EXPECT_EQ(1, document.currentObjectIndex);
     EXPECT_TRUE(document.objects[0].isNull);
@@ -86,9 +87,10 @@ TEST(MeshText, RefusedWithItsLine) {
 TEST(DialogScript, StepsInOrder) {
     std::vector<DriverStep> steps;
     std::string error;
-    ASSERT_TRUE(ParseDriverScript("# the user\ntype 1013 \"a;b\\x41\"; key tab\n  click 1019 ;close\n"
-                                  "read 1011; screenshot /tmp/a b.png\nexpect-open",
-                                  &steps, &error))
+    ASSERT_TRUE(
+        ParseDriverScript("# the user\ntype 1013 \"a;b\\x41\"; key tab\n  click 1019 ;close\n"
+                          "read 1011; screenshot /tmp/a b.png\nexpect-open",
+                          &steps, &error))
         << error;
     struct Expected {
         DriverAction action;
@@ -96,8 +98,8 @@ TEST(DialogScript, StepsInOrder) {
         const char* text;
     };
     const Expected kExpected[] = {
-        {kDriveType, 1013, "a;bA"}, {kDriveKey, VK_TAB, ""},         {kDriveClick, 1019, ""},
-        {kDriveClose, 0, ""},       {kDriveRead, 1011, ""},          {kDriveScreenshot, 0, "/tmp/a b.png"},
+        {kDriveType, 1013, "a;bA"}, {kDriveKey, VK_TAB, ""}, {kDriveClick, 1019, ""},
+        {kDriveClose, 0, ""},       {kDriveRead, 1011, ""},  {kDriveScreenshot, 0, "/tmp/a b.png"},
         {kDriveExpectOpen, 0, ""},
     };
     ASSERT_EQ(sizeof kExpected / sizeof kExpected[0], steps.size());

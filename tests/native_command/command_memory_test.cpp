@@ -88,7 +88,7 @@ BOOL WINAPI SetFaceCoordinateArray(ObjHandle, int face, UvCoord* corners) {
 void BindInMemoryHost(void) {
     for (int i = 0; i < kHostBindingCount; ++i) {
         // Through void (*)(void), the type that stands for any function address.
-        FARPROC stub = (FARPROC)(void (*)(void))&GetWindowHandle;
+        FARPROC stub = (FARPROC)(void (*)(void)) & GetWindowHandle;
         memcpy((char*)&g_hostFunctions + kHostBindings[i].offset, &stub, sizeof stub);
     }
     g_hostFunctions.MQ_GetWindowHandle = GetWindowHandle;
@@ -183,8 +183,8 @@ int RunOn(const HostDocument& doc) {
     for (size_t f = 0; f < g_doc.received.size(); ++f) {
         int count = g_doc.applyCounts[f] > 0 ? g_doc.applyCounts[f] : 0;
         if (g_doc.received[f].size() != (size_t)count) {
-            return ::testing::AssertionFailure() << "face " << f << " came back with " << g_doc.received[f].size()
-                                                 << " corners, not " << count;
+            return ::testing::AssertionFailure()
+                   << "face " << f << " came back with " << g_doc.received[f].size() << " corners, not " << count;
         }
         for (int j = 0; j < count; ++j) {
             UvCoord was = g_doc.corners[f][(size_t)j];

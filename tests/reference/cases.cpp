@@ -64,31 +64,51 @@ float Subnormal(Random* random) {
 // A coordinate of any of the classes that stress the arithmetic.
 float Coordinate(Random* random, float center) {
     switch (Below(random, 12)) {
-        case 0: return (float)Unit(random);
-        case 1: return (float)(Unit(random) * 8.0 - 4.0);
-        case 2: return Nudged(random, center);
-        case 3: return Magnitude(random, 40, 127);
-        case 4: return Magnitude(random, -126, -40);
-        case 5: return Subnormal(random);
-        case 6: return Signed(random, 0.0f);
-        case 7: return AnyFinite(random);
-        case 8: return (float)((int)Below(random, 513) - 256) / 64.0f;
-        case 9: return (float)((int)Below(random, 2001) - 1000) / 1000.0f;
-        case 10: return Magnitude(random, -30, 30);
-        default: return Nudged(random, (float)Unit(random));
+    case 0:
+        return (float)Unit(random);
+    case 1:
+        return (float)(Unit(random) * 8.0 - 4.0);
+    case 2:
+        return Nudged(random, center);
+    case 3:
+        return Magnitude(random, 40, 127);
+    case 4:
+        return Magnitude(random, -126, -40);
+    case 5:
+        return Subnormal(random);
+    case 6:
+        return Signed(random, 0.0f);
+    case 7:
+        return AnyFinite(random);
+    case 8:
+        return (float)((int)Below(random, 513) - 256) / 64.0f;
+    case 9:
+        return (float)((int)Below(random, 2001) - 1000) / 1000.0f;
+    case 10:
+        return Magnitude(random, -30, 30);
+    default:
+        return Nudged(random, (float)Unit(random));
     }
 }
 
 float Scale(Random* random) {
     switch (Below(random, 8)) {
-        case 0: return Signed(random, 1.0f);
-        case 1: return Nudged(random, Signed(random, 1.0f));
-        case 2: return Signed(random, 0.0f);
-        case 3: return Magnitude(random, -149, -20);
-        case 4: return (float)(Unit(random) * 8.0 - 4.0);
-        case 5: return AnyFinite(random);
-        case 6: return (float)((int)Below(random, 33) - 16) / 8.0f;
-        default: return Magnitude(random, -10, 10);
+    case 0:
+        return Signed(random, 1.0f);
+    case 1:
+        return Nudged(random, Signed(random, 1.0f));
+    case 2:
+        return Signed(random, 0.0f);
+    case 3:
+        return Magnitude(random, -149, -20);
+    case 4:
+        return (float)(Unit(random) * 8.0 - 4.0);
+    case 5:
+        return AnyFinite(random);
+    case 6:
+        return (float)((int)Below(random, 33) - 16) / 8.0f;
+    default:
+        return Magnitude(random, -10, 10);
     }
 }
 
@@ -97,14 +117,30 @@ float Scale(Random* random) {
 float AngleWithinTenTurns(Random* random) {
     float angle;
     switch (Below(random, 8)) {
-        case 0: angle = 90.0f * (float)((int)Below(random, 81) - 40); break;
-        case 1: angle = Nudged(random, 90.0f * (float)((int)Below(random, 81) - 40)); break;
-        case 2: angle = (float)(Unit(random) * 7200.0 - 3600.0); break;
-        case 3: angle = (float)((int)Below(random, 721) - 360); break;
-        case 4: angle = (float)((int)Below(random, 72001) - 36000) / 100.0f; break;
-        case 5: angle = Magnitude(random, -149, -1); break;
-        case 6: angle = Nudged(random, 15.0f * (float)((int)Below(random, 481) - 240)); break;
-        default: angle = (float)(Unit(random) * 720.0 - 360.0); break;
+    case 0:
+        angle = 90.0f * (float)((int)Below(random, 81) - 40);
+        break;
+    case 1:
+        angle = Nudged(random, 90.0f * (float)((int)Below(random, 81) - 40));
+        break;
+    case 2:
+        angle = (float)(Unit(random) * 7200.0 - 3600.0);
+        break;
+    case 3:
+        angle = (float)((int)Below(random, 721) - 360);
+        break;
+    case 4:
+        angle = (float)((int)Below(random, 72001) - 36000) / 100.0f;
+        break;
+    case 5:
+        angle = Magnitude(random, -149, -1);
+        break;
+    case 6:
+        angle = Nudged(random, 15.0f * (float)((int)Below(random, 481) - 240));
+        break;
+    default:
+        angle = (float)(Unit(random) * 720.0 - 360.0);
+        break;
     }
     return fabsf(angle) <= 3600.0f ? angle : 0.0f;
 }
@@ -112,10 +148,18 @@ float AngleWithinTenTurns(Random* random) {
 float AngleBeyondTenTurns(Random* random) {
     float angle;
     switch (Below(random, 4)) {
-        case 0: angle = Nudged(random, 90.0f * (float)(41 + Below(random, 1u << 20))); break;
-        case 1: angle = Magnitude(random, 12, 40); break;
-        case 2: angle = AnyFinite(random); break;
-        default: angle = (float)(3600.0 + Unit(random) * 1e6); break;
+    case 0:
+        angle = Nudged(random, 90.0f * (float)(41 + Below(random, 1u << 20)));
+        break;
+    case 1:
+        angle = Magnitude(random, 12, 40);
+        break;
+    case 2:
+        angle = AnyFinite(random);
+        break;
+    default:
+        angle = (float)(3600.0 + Unit(random) * 1e6);
+        break;
     }
     return fabsf(angle) > 3600.0f ? angle : 3600.5f;
 }
@@ -165,9 +209,9 @@ Corner DrawAnyCorner(Random* random) {
 }
 
 void DrawFieldText(Random* random, char* text, int capacity) {
-    static const char* const kPieces[] = {" ", "\t", "+", "-", "0", "1", "5", "9", "00", "123456789",
-                                          ".", "e", "E", "e-", "e+", "38", "39", "45", "308", "400",
-                                          "x", ",", "inf", "nan", "0x1p3", "\xef\xbc\x91", "7", "3"};
+    static const char* const kPieces[] = {
+        " ",  "\t", "+",   "-",   "0", "1", "5",   "9",   "00",    "123456789",    ".", "e", "E", "e-", "e+", "38",
+        "39", "45", "308", "400", "x", ",", "inf", "nan", "0x1p3", "\xef\xbc\x91", "7", "3"};
     const int kPieceCount = (int)(sizeof kPieces / sizeof kPieces[0]);
     int length = 0;
     int pieces = 1 + (int)Below(random, 14);

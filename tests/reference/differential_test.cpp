@@ -52,10 +52,9 @@ std::string PasteableRow(const char* name, reference::Corner corner, const refer
              "    {\"%s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
              "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
              name, Literal(corner.u).c_str(), Literal(corner.v).c_str(), Literal(p.centerU).c_str(),
-             Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(),
-             Literal(p.scaleU).c_str(), Literal(p.scaleV).c_str(), Literal(p.angle).c_str(),
-             (unsigned)reference::Bits(en.u), (unsigned)reference::Bits(en.v), (unsigned)reference::Bits(ja.u),
-             (unsigned)reference::Bits(ja.v));
+             Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(), Literal(p.scaleU).c_str(),
+             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)reference::Bits(en.u),
+             (unsigned)reference::Bits(en.v), (unsigned)reference::Bits(ja.u), (unsigned)reference::Bits(ja.v));
     return row;
 }
 
@@ -144,8 +143,8 @@ TEST(Differential, SelectionMeanAgrees) {
         reference::Mean expected = reference::SelectionMean(kProfile, corners, count);
         if (expected.count != actual.count || !SameFloat(expected.u, actual.u) || !SameFloat(expected.v, actual.v)) {
             differing += 1;
-            ADD_FAILURE() << "run " << run << " of " << count << " corners: mean (" << actual.u << ", "
-                          << actual.v << "), the reference (" << expected.u << ", " << expected.v << ")";
+            ADD_FAILURE() << "run " << run << " of " << count << " corners: mean (" << actual.u << ", " << actual.v
+                          << "), the reference (" << expected.u << ", " << expected.v << ")";
         }
     }
 }

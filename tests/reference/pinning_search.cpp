@@ -22,26 +22,26 @@ namespace {
 enum Fault {
     kNone,
     // en-311
-    kEnMovedNotRounded,        // uMoved, vMoved kept in double
-    kEnScaledNotRounded,       // uScaled, vScaled kept in double
-    kEnThetaNotRounded,        // θ kept in double
-    kEnMultiplyFirst,          // (degrees × π) / 180 instead of (degrees / 180) × π
-    kEnCosineNotRounded,       // c kept in double
-    kEnSineNotRounded,         // s kept in double
-    kEnSumRegroupedV,          // q·c + (centerV − p·s)
-    kEnSumRegroupedU,          // q·s + (p·c + centerU)
-    kEnPiNearest,              // the double nearest 3.141592 instead of the float nearest
+    kEnMovedNotRounded,   // uMoved, vMoved kept in double
+    kEnScaledNotRounded,  // uScaled, vScaled kept in double
+    kEnThetaNotRounded,   // θ kept in double
+    kEnMultiplyFirst,     // (degrees × π) / 180 instead of (degrees / 180) × π
+    kEnCosineNotRounded,  // c kept in double
+    kEnSineNotRounded,    // s kept in double
+    kEnSumRegroupedV,     // q·c + (centerV − p·s)
+    kEnSumRegroupedU,     // q·s + (p·c + centerU)
+    kEnPiNearest,         // the double nearest 3.141592 instead of the float nearest
     // ja-240
-    kJaOffsetNotRounded,       // du, dv kept in double
-    kJaCenterNotReadded,       // ((move + u) − center)·scale without + center − center
-    kJaThetaRounded,           // θ rounded to float
-    kJaCosineRoundedViaDouble, // cos θ rounded to double, then to float
-    kJaSineRoundedToDouble,    // s rounded to double
-    kJaSineRoundedToFloat,     // s rounded to float
-    kJaProductRoundedTwice,    // du·s rounded to 64 bits, then to double
-    kJaSumRegroupedV,          // dv·c + (centerV − du·s)
-    kJaSumRegroupedU,          // du·c + (dv·s + centerU)
-    kJaPiOfPi,                 // the float nearest π/180 instead of 3.141592/180
+    kJaOffsetNotRounded,        // du, dv kept in double
+    kJaCenterNotReadded,        // ((move + u) − center)·scale without + center − center
+    kJaThetaRounded,            // θ rounded to float
+    kJaCosineRoundedViaDouble,  // cos θ rounded to double, then to float
+    kJaSineRoundedToDouble,     // s rounded to double
+    kJaSineRoundedToFloat,      // s rounded to float
+    kJaProductRoundedTwice,     // du·s rounded to 64 bits, then to double
+    kJaSumRegroupedV,           // dv·c + (centerV − du·s)
+    kJaSumRegroupedU,           // du·c + (dv·s + centerU)
+    kJaPiOfPi,                  // the float nearest π/180 instead of 3.141592/180
     kFaultCount
 };
 
@@ -240,10 +240,11 @@ int main(int argc, char** argv) {
             }
             printf("    // Pins: %s (that step done otherwise gives %08x %08x).\n", kFaultNames[fault],
                    (unsigned)Bits(wrong.u), (unsigned)Bits(wrong.v));
-            printf("    {\"pins %s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
-                   "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},\n",
-                   kFaultNames[fault], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], (unsigned)Bits(en.u),
-                   (unsigned)Bits(en.v), (unsigned)Bits(ja.u), (unsigned)Bits(ja.v));
+            printf(
+                "    {\"pins %s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
+                "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},\n",
+                kFaultNames[fault], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], (unsigned)Bits(en.u),
+                (unsigned)Bits(en.v), (unsigned)Bits(ja.u), (unsigned)Bits(ja.v));
             found = true;
         }
         if (!found) {

@@ -19,10 +19,10 @@
 namespace reference {
 namespace {
 
-mpfr_t x, y;         // operands: 64 bits hold any float, double or extended value exactly
-mpfr_t asDouble;     // 53 bits: a result rounded to double
-mpfr_t asExtended;   // 64 bits: a result rounded to the x87 unit's extended precision
-mpfr_t wide;         // 256 bits: constants derived from their decimal description
+mpfr_t x, y;        // operands: 64 bits hold any float, double or extended value exactly
+mpfr_t asDouble;    // 53 bits: a result rounded to double
+mpfr_t asExtended;  // 64 bits: a result rounded to the x87 unit's extended precision
+mpfr_t wide;        // 256 bits: constants derived from their decimal description
 
 void Exact(mpfr_t to, double value) {
     mpfr_set_d(to, value, MPFR_RNDN);  // exact: `to` has at least 53 bits
@@ -110,9 +110,9 @@ void PrepareJa240(float angle) {
     }
     double theta = Mul(angle, RadiansPerDegree());
     Exact(x, theta);
-    mpfr_cos(asExtended, x, MPFR_RNDN);                  // cos θ rounded to 64 bits
+    mpfr_cos(asExtended, x, MPFR_RNDN);                     // cos θ rounded to 64 bits
     ja240Rotation.c = mpfr_get_flt(asExtended, MPFR_RNDN);  // then to float
-    mpfr_sin(ja240Rotation.s, x, MPFR_RNDN);             // sin θ rounded to 64 bits, kept
+    mpfr_sin(ja240Rotation.s, x, MPFR_RNDN);                // sin θ rounded to 64 bits, kept
     ja240Rotation.angleBits = Bits(angle);
     ja240Rotation.valid = true;
 }

@@ -34,8 +34,7 @@ RotationTerms PrepareRotation(float angleDegrees) {
     return rotation;
 }
 
-UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params,
-                               const RotationTerms* rotation) {
+UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation) {
     double centerU = Widen(params->centerU);
     double centerV = Widen(params->centerV);
     double c = Widen(rotation->c);

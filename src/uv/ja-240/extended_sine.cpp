@@ -224,10 +224,20 @@ ExtendedSineCosine ExtendedSineAndCosine(double theta) {
     DoubleDouble sinTheta = sine;
     DoubleDouble cosTheta = cosine;
     switch (reduced.quadrant & 3) {
-        case 1: sinTheta = cosine; cosTheta = Negated(sine); break;
-        case 2: sinTheta = Negated(sine); cosTheta = Negated(cosine); break;
-        case 3: sinTheta = Negated(cosine); cosTheta = sine; break;
-        default: break;
+    case 1:
+        sinTheta = cosine;
+        cosTheta = Negated(sine);
+        break;
+    case 2:
+        sinTheta = Negated(sine);
+        cosTheta = Negated(cosine);
+        break;
+    case 3:
+        sinTheta = Negated(cosine);
+        cosTheta = sine;
+        break;
+    default:
+        break;
     }
     if (signbit(theta)) {
         sinTheta = Negated(sinTheta);
