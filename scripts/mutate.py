@@ -234,7 +234,9 @@ def caught_by(suite):
         build = os.path.join(TOP, "build", tree)
         if run(["cmake", "--build", build], TOP, env).returncode != 0:
             return "BUILD"
-        result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "fuzz|guest", "--stop-on-failure"], TOP, env)
+        # A fault that opens the dialog where none should open hangs: two minutes fail it.
+        result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "fuzz|guest", "--stop-on-failure",
+                      "--timeout", "120"], TOP, env)
         if result.returncode != 0:
             failed = [line.split(" - ")[-1] for line in result.stdout.splitlines() if " - " in line and "(Failed" in line]
             return failed[0] if failed else f"{tree} tests fail"
