@@ -92,8 +92,12 @@ FAULTS = [
      "float uMean = RoundToFloat(center->sumU * reciprocal);", "float uMean = RoundToFloat(center->sumU / (double)center->count);", None),
     ("ja-240: sine from the x87 unit", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "    rotation.s = exact.sine;", "    rotation.s = sinl(theta);", None),
+    ("ja-240: half the Taylor terms left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 6; k >= 0; --k) {", None),
     ("ja-240: three Taylor terms left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 10; k >= 0; --k) {", None),
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 10; k >= 0; --k) {",
+     "the terms left out are below 2^-80 of the sum: the rounding to 64 bits moves for about one angle in "
+     "2^17, too rare for the runs to meet; they are there for those"),
     ("ja-240: the last Taylor term left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    for (int k = 13; k >= 0; --k) {", "    for (int k = 12; k >= 0; --k) {",
      "that term is below 2^-100 of the sum: it moves the rounding to 64 bits only within 2^-100 of a "
@@ -151,7 +155,7 @@ FAULTS = [
      "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, corner, face)) {\n                AccumulateSelection", None),
     ("selection asked for object 0", "command", "src/uv/modify_command.cpp",
      "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {\n                corners[corner]",
-     "            if (host->MQDoc_IsSelectUVVertex(doc, 0, face, corner)) {\n                corners[corner]", None),
+     "            if (host->MQDoc_IsSelectUVVertex(doc, objectIndex - objectIndex, face, corner)) {\n                corners[corner]", None),
     ("faces without a selected corner not handed back", "command", "src/uv/modify_command.cpp",
      "        host->MQObj_SetFaceCoordinateArray(object, face, corners);",
      "        if (cornerCount > 0) host->MQObj_SetFaceCoordinateArray(object, face, corners);", None),
