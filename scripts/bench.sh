@@ -38,15 +38,16 @@ for profile in en-311 ja-240; do
 done
 
 # Three rounds, the profiles taking turns, so that a busy spell of the machine falls on
-# both; each figure is the best round's.
+# both; each figure is the best round's. The whole command loads both profiles' DLLs
+# into one stand-in host, which runs them in turn within every repeat.
 for round in 1 2 3; do
   for profile in en-311 ja-240; do
     "$tree/uv_bench_$profile" --benchmark_filter=-TransformUnprepared \
       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_format=json --benchmark_out="$results/$profile-$round.json" >/dev/null
-    scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe "dist/x64/$profile/Tilvane.dll" 9 \
-      2>&1 >/dev/null | grep '^tsv' > "$results/wine-$profile-$round.tsv"
   done
+  scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe 9 \
+    dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep '^tsv' > "$results/wine-$round.tsv"
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 
@@ -104,7 +105,7 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
            + f" | {cost['ja-240', models[0]][1] / cost['en-311', models[0]][1]:.2f} |")
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
-        "best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
+        "both profiles' DLLs in one stand-in host taking turns, best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
         "the plug-in's own cost per quad: the command less its dialog (the dialog window's life, timed inside "
         "each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
         "above per quad added:", "",
@@ -114,8 +115,11 @@ own = {}
 for profile in profiles:
     best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
     for round in rounds:
-        for line in open(os.path.join(results, f"wine-{profile}-{round}.tsv")):
-            quads, command, baseline, rest = map(float, line.split("\t")[1:])
+        for line in open(os.path.join(results, f"wine-{round}.tsv")):
+            plugin, quads, command, baseline, rest = line.split("\t")[1:]
+            if profiles[int(plugin)] != profile:
+                continue
+            quads, command, baseline, rest = map(float, (quads, command, baseline, rest))
             best[quads] = [min(pair) for pair in zip(best.get(quads, (command, baseline)), (command, baseline))]
             beyond.setdefault(quads, []).append(rest)
     previous = None  # the row above: quads, and the command beyond its dialog and its baseline

@@ -1,6 +1,6 @@
 // tilvane-bench-command: the whole command in the stand-in host, timed beside a baseline.
 //
-//   tilvane-bench-command PLUGIN.dll [REPEATS]
+//   tilvane-bench-command REPEATS PLUGIN.dll...
 //
 // For grids of 10k, 100k and 1M quads with every corner selected, it times
 // MQModifyObject(0) with the dialog answered with OK as soon as it opens, and beside it,
@@ -8,9 +8,10 @@
 // of host calls (through its own exported functions) with no plug-in: what any plug-in
 // doing this job must at least spend. The dialog's life, from its window's creation to
 // its destruction, is timed inside each command and taken away from it: what remains is
-// the plug-in's own work plus its host calls. Prints the best of REPEATS runs per size,
-// and the median over the runs of what the command beyond its dialog takes more than the
-// baseline run right after it (a busy spell of the machine tends to hit both).
+// the plug-in's own work plus its host calls. Several plug-ins (both profiles) take turns
+// within every repeat, so that a busy spell of the machine falls on all of them. Prints
+// per size and plug-in the best of REPEATS runs, and the median over the runs of what the
+// command beyond its dialog takes more than the baseline run right after it.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -92,20 +93,64 @@ void BaselineCalls(void) {
     }
 }
 
+struct Timing {
+    double best = 1e30;          // the whole command
+    double bestBaseline = 1e30;  // the host calls alone
+    double bestWithoutDialog = 1e30;
+    double dialog = 0;  // the dialog's life in the run that was fastest without it
+    std::vector<double> beyondBaseline;
+};
+
+// One command and the baseline right after it.
+bool TimeOnce(const PluginModule* plugin, Timing* timing) {
+    LARGE_INTEGER t0, t1, t2;
+    g_dialog = nullptr;
+    QueryPerformanceCounter(&t0);
+    BOOL result = plugin->MQModifyObject(0, DocumentHandle());
+    QueryPerformanceCounter(&t1);
+    BaselineCalls();
+    QueryPerformanceCounter(&t2);
+    if (result != 1 || g_dialog == nullptr) {
+        fprintf(stderr, "the command answered %d%s\n", result, g_dialog ? "" : " without a dialog");
+        return false;
+    }
+    double command = Seconds(t0, t1);
+    double withoutDialog = command - Seconds(g_dialogCreated, g_dialogDestroyed);
+    double baseline = Seconds(t1, t2);
+    timing->best = std::min(timing->best, command);
+    if (withoutDialog < timing->bestWithoutDialog) {
+        timing->bestWithoutDialog = withoutDialog;
+        timing->dialog = command - withoutDialog;
+    }
+    timing->bestBaseline = std::min(timing->bestBaseline, baseline);
+    timing->beyondBaseline.push_back(withoutDialog - baseline);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        fprintf(stderr, "usage: tilvane-bench-command PLUGIN.dll [REPEATS]\n");
+    int repeats = argc > 2 ? atoi(argv[1]) : 0;
+    if (repeats <= 0) {
+        fprintf(stderr, "usage: tilvane-bench-command REPEATS PLUGIN.dll...\n");
         return 2;
     }
-    int repeats = argc > 2 && atoi(argv[2]) > 0 ? atoi(argv[2]) : 5;
     g_standIn.mainWindow = CreateHostWindow("Tilvane stand-in host (benchmark)");
-    PluginModule plugin;
-    char message[512];
-    if (!LoadPluginModule(argv[1], &plugin, message, sizeof message) || InitPluginWithThisHost(&plugin) != 1) {
-        fprintf(stderr, "cannot load and initialise %s %s\n", argv[1], message);
-        return 2;
+    int pluginCount = argc - 2;
+    std::vector<PluginModule> plugins(pluginCount);
+    for (int p = 0; p < pluginCount; ++p) {
+        char message[512];
+        if (!LoadPluginModule(argv[2 + p], &plugins[p], message, sizeof message) ||
+            InitPluginWithThisHost(&plugins[p]) != 1) {
+            fprintf(stderr, "cannot load and initialise %s %s\n", argv[2 + p], message);
+            return 2;
+        }
+        for (int q = 0; q < p; ++q) {
+            if (plugins[q].module == plugins[p].module) {  // one DLL file name may hide another
+                fprintf(stderr, "%s and %s are one module\n", argv[2 + q], argv[2 + p]);
+                return 2;
+            }
+        }
     }
     g_standIn.logging = false;
     g_answerHook = SetWindowsHookExA(WH_CBT, AnswerAtOnce, nullptr, GetCurrentThreadId());
@@ -121,46 +166,32 @@ int main(int argc, char** argv) {
         {"100k quads", "object vertices 4\ngrid 1000 100 selected\n", 1e5},
         {"1M quads", "object vertices 4\ngrid 1000 1000 selected\n", 1e6},
     };
-    printf("%-26s %12s %12s %12s %7s %14s %14s\n", "mesh", "plug-in ms", "dialog ms", "baseline ms", "ratio",
-           "plug-in ns/q", "baseline ns/q");
+    printf("%-26s %-40s %12s %12s %12s %7s %14s %14s\n", "mesh", "plug-in", "command ms", "dialog ms", "baseline ms",
+           "ratio", "command ns/q", "baseline ns/q");
     for (const Size& size : kSizes) {
         std::string error;
         if (!ParseMeshText(size.mesh, &g_standIn.document, &error)) {
             fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        double best = 1e30, bestBaseline = 1e30, bestWithoutDialog = 1e30, dialog = 0;
-        std::vector<double> beyondBaseline;
+        std::vector<Timing> timings(pluginCount);
         for (int r = 0; r < repeats; ++r) {
-            LARGE_INTEGER t0, t1, t2;
-            g_dialog = nullptr;
-            QueryPerformanceCounter(&t0);
-            BOOL result = plugin.MQModifyObject(0, DocumentHandle());
-            QueryPerformanceCounter(&t1);
-            BaselineCalls();
-            QueryPerformanceCounter(&t2);
-            if (result != 1 || g_dialog == nullptr) {
-                fprintf(stderr, "the command answered %d%s\n", result, g_dialog ? "" : " without a dialog");
-                return 1;
+            for (int p = 0; p < pluginCount; ++p) {
+                if (!TimeOnce(&plugins[p], &timings[p])) {
+                    return 1;
+                }
             }
-            double command = Seconds(t0, t1);
-            double withoutDialog = command - Seconds(g_dialogCreated, g_dialogDestroyed);
-            if (command < best) {
-                best = command;
-            }
-            if (withoutDialog < bestWithoutDialog) {
-                bestWithoutDialog = withoutDialog;
-                dialog = command - withoutDialog;
-            }
-            bestBaseline = Seconds(t1, t2) < bestBaseline ? Seconds(t1, t2) : bestBaseline;
-            beyondBaseline.push_back(withoutDialog - Seconds(t1, t2));
         }
-        std::sort(beyondBaseline.begin(), beyondBaseline.end());
-        double medianBeyond = beyondBaseline[beyondBaseline.size() / 2];
-        printf("%-26s %12.3f %12.3f %12.3f %7.3f %14.2f %14.2f\n", size.label, best * 1e3, dialog * 1e3,
-               bestBaseline * 1e3, best / bestBaseline, best * 1e9 / size.quads, bestBaseline * 1e9 / size.quads);
-        fprintf(stderr, "tsv\t%.0f\t%.6f\t%.6f\t%.6f\n", size.quads, best * 1e3, bestBaseline * 1e3,
-                medianBeyond * 1e3);
+        for (int p = 0; p < pluginCount; ++p) {
+            Timing& t = timings[p];
+            std::sort(t.beyondBaseline.begin(), t.beyondBaseline.end());
+            double medianBeyond = t.beyondBaseline[t.beyondBaseline.size() / 2];
+            printf("%-26s %-40s %12.3f %12.3f %12.3f %7.3f %14.2f %14.2f\n", size.label, argv[2 + p], t.best * 1e3,
+                   t.dialog * 1e3, t.bestBaseline * 1e3, t.best / t.bestBaseline, t.best * 1e9 / size.quads,
+                   t.bestBaseline * 1e9 / size.quads);
+            fprintf(stderr, "tsv\t%d\t%.0f\t%.6f\t%.6f\t%.6f\n", p, size.quads, t.best * 1e3, t.bestBaseline * 1e3,
+                    medianBeyond * 1e3);
+        }
         fflush(stdout);
     }
     UnhookWindowsHookEx(g_answerHook);

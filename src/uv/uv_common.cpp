@@ -27,7 +27,7 @@ void EnterExactArithmetic(FloatingPointControl* saved) {
     saved->x87ControlWord = ReadX87Control();
     __asm__ __volatile__("stmxcsr %0" : "=m"(saved->sseControlStatus));
     uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);  // keep the sticky flags
-    WriteX87Control(kX87ForCorners);                              // the profile's precision for its per-corner products
+    WriteX87Control(kX87Nearest64);
     __asm__ __volatile__("ldmxcsr %0" : : "m"(sse) : "memory");
 }
 

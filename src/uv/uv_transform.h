@@ -19,8 +19,9 @@ UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, co
 // One corner, with the whole exact-arithmetic section around it.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);
 
-// The arithmetic relies on rounding to nearest and on the x87 precision that the
-// profile's products need. A host may have set either otherwise; the command runs its
+// The arithmetic relies on rounding to nearest, without flushing tiny values to zero,
+// and ja-240's sine on the x87 unit's full precision. A host may have set either
+// otherwise; the command runs its
 // arithmetic between these two calls, which hand the host's settings back.
 struct FloatingPointControl {
     uint16_t x87ControlWord;

@@ -1,12 +1,11 @@
 // The x87 unit's control word: its exception masks, rounding and precision. The SSE
-// unit does the double arithmetic; the x87 unit only the extended sine and cosine and
-// the products with the extended sine, at the precision each of them needs.
+// unit does all the double arithmetic; the x87 unit only rounds ja-240's extended sine
+// and cosine, at its full precision.
 #pragma once
 #include <stdint.h>
 
-// All exceptions masked, rounding to nearest; significand of 64 or of 53 bits.
+// All exceptions masked, rounding to nearest, significand of 64 bits.
 static const uint16_t kX87Nearest64 = 0x037F;
-static const uint16_t kX87Nearest53 = 0x027F;
 
 static inline uint16_t ReadX87Control(void) {
     uint16_t word;

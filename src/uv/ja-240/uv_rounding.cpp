@@ -1,9 +1,13 @@
 // ja-240 arithmetic: the move and the scale are formed as one double expression per
 // axis and narrowed once, as an offset from the center; the sine stays extended.
+// u and v go side by side through one SSE2 register (double_pair.h): each lane is
+// rounded exactly as its axis alone would be.
 #include <math.h>
+#include <stdint.h>
 
 #include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "double_pair.h"
 #include "extended_sine.h"
 
 typedef long double Extended;
@@ -17,13 +21,49 @@ static float RoundExtendedToFloat(Extended value) {
     return (float)value;  // one rounding, straight from 64 significant bits
 }
 
-// factor × sine, rounded once to double. The exact product has up to 24 + 64 bits; the
-// x87 unit, at 53 bits of precision inside the exact-arithmetic section, rounds it to
-// nearest once, and the result is a normal double (|sine| <= 1 and never tiny), so
-// storing it as a double changes nothing.
-static double ProductWithSine(float factor, Extended sine) {
-    Extended product = (Extended)factor * sine;
-    return (double)product;
+struct SineParts {
+    double first53;
+    double high;
+    double middle;
+    double low;
+};
+
+// The sine's 64-bit significand cut into bits 63..38 (high), 37..11 (middle) and
+// 10..0 (low): a float times any part is exact in double (at most 24 + 27 bits), and
+// high + middle is the first 53 bits. Every conversion here is exact.
+static SineParts CutSine(Extended sine) {
+    if (sine == 0 || !isfinite(sine)) {
+        double whole = (double)sine;  // ±0 or NaN: each part is the sine itself
+        return {whole, whole, whole, whole};
+    }
+    int exponent;
+    Extended fraction = frexpl(fabsl(sine), &exponent);  // |sine| = fraction·2^exponent, fraction in [1/2, 1)
+    uint64_t significand = (uint64_t)ldexpl(fraction, 64);
+    int unit = exponent - 64;  // |sine| = significand·2^unit
+    double sign = copysign(1.0, (double)sine);
+    SineParts parts;
+    parts.high = sign * ldexp((double)(significand & 0xFFFFFFC000000000ull), unit);
+    parts.middle = sign * ldexp((double)(significand & 0x0000003FFFFFF800ull), unit);
+    parts.low = sign * ldexp((double)(significand & 0x00000000000007FFull), unit);
+    parts.first53 = parts.high + parts.middle;  // exact: 53 bits
+    return parts;
+}
+
+// factors × sine, each lane rounded once to double. The exact product of a float and
+// the 64-bit sine has up to 88 bits. nearby, the product with the first 53 bits, is
+// rounded; what it misses,
+//     miss = ((nearby − f·high) − f·middle) − f·low  =  nearby − f·sine,
+// comes out exact: every product is exact, and so is every difference, a whole number
+// of units of the part just taken away and below 2^52 of them (|f·middle| < 2^-26·|f|,
+// nearby is off by less than 2^-30·|f|, |f·low| < 2^-29·|f|). Nothing is rounded
+// until the last line. The sine is never tiny (|sine| > 2^-160), so nothing underflows.
+// An infinite f makes miss NaN (∞ − ∞) while nearby is already ±∞, the exact
+// product: its miss counts as 0.
+static DoublePair ProductsWithSine(DoublePair factors, const RotationTerms* sine) {
+    DoublePair nearby = factors * LoadPair(sine->first53);
+    DoublePair miss =
+        ((nearby - factors * LoadPair(sine->high)) - factors * LoadPair(sine->middle)) - factors * LoadPair(sine->low);
+    return nearby - NaNAsZero(miss);  // the exact product, rounded once
 }
 
 double DegreesToRadians(float degrees) {
@@ -43,40 +83,44 @@ void FinishSelectionCenter(SelectionCenter* center) {
 
 RotationTerms PrepareRotation(float angleDegrees) {
     double theta = DegreesToRadians(angleDegrees);
-    // The final rounding of the sine and cosine to 64 bits needs the x87 unit's full
-    // precision, whatever the corners use.
-    uint16_t corners = ReadX87Control();
-    WriteX87Control(kX87Nearest64);
+    // Rounded to 64 bits by the x87 unit, which the exact-arithmetic section has set to
+    // its full precision.
     ExtendedSineCosine exact = ExtendedSineAndCosine(theta);
-    WriteX87Control(corners);
     RotationTerms rotation;
     rotation.c = RoundExtendedToFloat(exact.cosine);
     rotation.s = exact.sine;
+    SineParts plus = CutSine(rotation.s);
+    SineParts minus = CutSine(-rotation.s);
+    rotation.first53[0] = plus.first53;
+    rotation.first53[1] = minus.first53;
+    rotation.high[0] = plus.high;
+    rotation.high[1] = minus.high;
+    rotation.middle[0] = plus.middle;
+    rotation.middle[1] = minus.middle;
+    rotation.low[0] = plus.low;
+    rotation.low[1] = minus.low;
     return rotation;
 }
 
 UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation) {
-    double centerU = Widen(params->centerU);
-    double centerV = Widen(params->centerV);
+    DoublePair center = WidenFloats(&params->centerU);
+    DoublePair move = WidenFloats(&params->moveU);
+    DoublePair scale = WidenFloats(&params->scaleU);
 
     // Move and scale in one double expression per axis, narrowed once as the offset
-    // from the center. The center is added and taken away again, each step rounded to
-    // double, so the offset is not simply the scaled distance.
-    double vStretched = ((Widen(params->moveV) + Widen(corner.v)) - centerV) * Widen(params->scaleV);
-    float dv = RoundToFloat((vStretched + centerV) - centerV);
-    double uStretched = ((Widen(params->moveU) + Widen(corner.u)) - centerU) * Widen(params->scaleU);
-    float du = RoundToFloat((uStretched + centerU) - centerU);
+    // (du, dv) from the center. The center is added and taken away again, each step
+    // rounded to double, so the offset is not simply the scaled distance.
+    DoublePair stretched = ((move + WidenFloats(&corner.u)) - center) * scale;
+    DoublePair offset = WidenPair(RoundPairToFloat((stretched + center) - center));
 
-    // Rotate about the center; v grows downwards, so a positive angle turns
-    // counter-clockwise on screen.
+    // Rotate about the center: new u = (du·c + dv·s) + cu, new v = (dv·c − du·s) + cv.
+    // v grows downwards, so a positive angle turns counter-clockwise on screen.
     double c = Widen(rotation->c);
-    double dvc = Widen(dv) * c;
-    double dus = ProductWithSine(du, rotation->s);
-    float vRotated = RoundToFloat((dvc - dus) + centerV);
-    double duc = Widen(du) * c;
-    double dvs = ProductWithSine(dv, rotation->s);
-    float uRotated = RoundToFloat((duc + dvs) + centerU);
+    DoublePair withCosine = offset * PairOf(c, c);                      // du·c, dv·c
+    DoublePair withSine = ProductsWithSine(Crossed(offset), rotation);  // dv·s, du·(−s)
+    FloatPair rotated = RoundPairToFloat((withCosine + withSine) + center);
 
-    UvCoord result = {uRotated, vRotated};
+    UvCoord result;
+    StoreFloats(&result.u, rotated);
     return result;
 }

@@ -1,0 +1,45 @@
+// u and v side by side in the two lanes of one SSE2 register. Every operation on a
+// pair (+, −, × as written, and the conversions below) is the same IEEE operation in
+// each lane, rounded in each lane on its own, so a pair gives the very bits of two
+// separate double computations: pairing halves the instructions and nothing else.
+#pragma once
+#include <emmintrin.h>
+
+typedef __m128d DoublePair;  // lane 0: u (or what new u needs), lane 1: v
+typedef __m128 FloatPair;    // the same, as floats, in the two low lanes
+
+static inline DoublePair PairOf(double u, double v) {
+    return _mm_set_pd(v, u);
+}
+
+static inline DoublePair LoadPair(const double two[2]) {
+    return _mm_loadu_pd(two);
+}
+
+// Two adjacent floats, u then v (a UvCoord, or a center, move or scale of the
+// transform), widened: exact.
+static inline DoublePair WidenFloats(const float* two) {
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)two)));
+}
+
+static inline DoublePair WidenPair(FloatPair two) {
+    return _mm_cvtps_pd(two);  // exact
+}
+
+static inline FloatPair RoundPairToFloat(DoublePair two) {
+    return _mm_cvtpd_ps(two);  // each lane to nearest, ties to even
+}
+
+static inline void StoreFloats(float* two, FloatPair pair) {
+    _mm_storel_pi((__m64*)two, pair);
+}
+
+// (u, v) becomes (v, u).
+static inline DoublePair Crossed(DoublePair pair) {
+    return _mm_shuffle_pd(pair, pair, 1);
+}
+
+// Each lane that is NaN becomes +0; every other lane is kept.
+static inline DoublePair NaNAsZero(DoublePair pair) {
+    return _mm_and_pd(pair, _mm_cmpord_pd(pair, pair));
+}
