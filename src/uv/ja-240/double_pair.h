@@ -4,6 +4,9 @@
 // separate double computations: pairing halves the instructions and nothing else.
 #pragma once
 #include <emmintrin.h>
+#include <string.h>
+
+#include "uv_types.h"
 
 typedef __m128d DoublePair;  // lane 0: u (or what new u needs), lane 1: v
 typedef __m128 FloatPair;    // the same, as floats, in the two low lanes
@@ -30,8 +33,18 @@ static inline FloatPair RoundPairToFloat(DoublePair two) {
     return _mm_cvtpd_ps(two);  // each lane to nearest, ties to even
 }
 
-static inline void StoreFloats(float* two, FloatPair pair) {
-    _mm_storel_pi((__m64*)two, pair);
+// The two floats as a UvCoord. The values are the register's low 8 bytes either way;
+// only the moves differ, each the cheapest for the calling convention: x86-64 returns
+// a UvCoord in one register (taken as it stands), i686 in two general registers (filled
+// from the lanes one by one, where a copy through memory would realign the stack).
+static inline UvCoord AsUvCoord(FloatPair pair) {
+#if defined(__x86_64__)
+    UvCoord coord;
+    memcpy(&coord, &pair, sizeof coord);
+#else
+    UvCoord coord = {_mm_cvtss_f32(pair), _mm_cvtss_f32(_mm_shuffle_ps(pair, pair, 1))};
+#endif
+    return coord;
 }
 
 // (u, v) becomes (v, u).

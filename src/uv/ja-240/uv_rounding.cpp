@@ -58,7 +58,7 @@ static SineParts CutSine(Extended sine) {
 // nearby is off by less than 2^-30·|f|, |f·low| < 2^-29·|f|). Nothing is rounded
 // until the last line. The sine is never tiny (|sine| > 2^-160), so nothing underflows.
 // An infinite f makes miss NaN (∞ − ∞) while nearby is already ±∞, the exact
-// product: its miss counts as 0.
+// product: a NaN miss counts as 0.
 static DoublePair ProductsWithSine(DoublePair factors, const RotationTerms* sine) {
     DoublePair nearby = factors * LoadPair(sine->first53);
     DoublePair miss =
@@ -120,7 +120,5 @@ UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, co
     DoublePair withSine = ProductsWithSine(Crossed(offset), rotation);  // dv·s, du·(−s)
     FloatPair rotated = RoundPairToFloat((withCosine + withSine) + center);
 
-    UvCoord result;
-    StoreFloats(&result.u, rotated);
-    return result;
+    return AsUvCoord(rotated);
 }
