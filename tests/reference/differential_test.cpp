@@ -14,6 +14,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <iomanip>
+
 #include "cases.h"
 #include "float_rounding.h"
 #include "number_text.h"
@@ -124,6 +126,34 @@ TEST(Differential, TransformAgreesBeyondTenTurns) {
     printf("%s: %ld corners beyond ten turns, %ld differ (%.3g%%)\n", kProfileNames[kProfile], tally.corners,
            tally.differing, 100.0 * (double)tally.differing / (double)tally.corners);
     EXPECT_EQ(0, tally.differing);
+}
+
+// The cosine and sine a run prepares, for angles within and beyond ten turns. A sine one
+// unit off at 64 bits shows in a corner only where the rotated offsets nearly cancel
+// and the result lies near a rounding boundary; here it shows at once.
+TEST(Differential, PreparedRotationAgrees) {
+    reference::Random random = {g_start ^ 0x0f0f0f0full};
+    long differing = 0;
+    const long kAngles = 200000;
+    for (long i = 0; i < kAngles; ++i) {
+        float angle = (i % 4 == 0) ? reference::AngleBeyondTenTurns(&random) : reference::AngleWithinTenTurns(&random);
+        FloatingPointControl host;
+        EnterExactArithmetic(&host);
+        RotationTerms actual = PrepareRotation(angle);
+        LeaveExactArithmetic(&host);
+        reference::Rotation expected = reference::PreparedRotation(kProfile, angle);
+        if (FloatBits(actual.c) == reference::Bits(expected.c) && (long double)actual.s == expected.s) {
+            continue;
+        }
+        if (++differing <= 10) {
+            ADD_FAILURE() << kProfileNames[kProfile] << " angle " << Literal(angle) << " (0x" << std::hex
+                          << FloatBits(angle) << "): cosine 0x" << FloatBits(actual.c) << ", the reference 0x"
+                          << reference::Bits(expected.c) << std::dec << "; sine " << std::setprecision(21)
+                          << (long double)actual.s << ", the reference " << expected.s;
+        }
+    }
+    printf("%s: %ld angles, %ld differ\n", kProfileNames[kProfile], kAngles, differing);
+    EXPECT_EQ(0, differing);
 }
 
 // The mean of random selections, from one corner to many thousands.

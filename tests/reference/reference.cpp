@@ -123,14 +123,26 @@ double MulBySine(double factor) {
     return RoundedDouble(mpfr_mul(asDouble, x, ja240Rotation.s, MPFR_RNDN));
 }
 
+struct En311Rotation {
+    float c;
+    float s;
+};
+
+En311Rotation PrepareEn311(float angle) {
+    float theta = RoundToFloat(Mul(Div(angle, 180.0), PiAsTyped()));
+    float c = RoundToFloat(CosRoundedToDouble(theta));
+    float s = RoundToFloat(SinRoundedToDouble(theta));
+    return {c, s};
+}
+
 Corner TransformEn311(Corner corner, const Params& p) {
     float uMoved = RoundToFloat(Add(corner.u, p.moveU));
     float vMoved = RoundToFloat(Add(corner.v, p.moveV));
     float uScaled = RoundToFloat(Add(Mul(Sub(uMoved, p.centerU), p.scaleU), p.centerU));
     float vScaled = RoundToFloat(Add(Mul(Sub(vMoved, p.centerV), p.scaleV), p.centerV));
-    float theta = RoundToFloat(Mul(Div(p.angle, 180.0), PiAsTyped()));
-    float c = RoundToFloat(CosRoundedToDouble(theta));
-    float s = RoundToFloat(SinRoundedToDouble(theta));
+    En311Rotation rotation = PrepareEn311(p.angle);
+    float c = rotation.c;
+    float s = rotation.s;
     double du = Sub(uScaled, p.centerU);
     double dv = Sub(vScaled, p.centerV);
     float newV = RoundToFloat(Add(Sub(Mul(dv, c), Mul(du, s)), p.centerV));
@@ -170,6 +182,15 @@ float FromBits(uint32_t bits) {
     float value;
     memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+Rotation PreparedRotation(Profile profile, float angle) {
+    if (profile == kEn311) {
+        En311Rotation rotation = PrepareEn311(angle);
+        return {rotation.c, rotation.s};
+    }
+    PrepareJa240(angle);
+    return {ja240Rotation.c, mpfr_get_ld(ja240Rotation.s, MPFR_RNDN)};  // 64 bits: exact
 }
 
 double DegreesToRadians(Profile profile, float degrees) {

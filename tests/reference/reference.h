@@ -40,6 +40,14 @@ void Init(void);
 // The radian angle, widened to double (en-311 rounds it to float first).
 double DegreesToRadians(Profile profile, float degrees);
 
+// What a run prepares once from the angle: cos θ and sin θ as the profile keeps them
+// (en-311 both as floats; ja-240 the cosine as a float, the sine at 64 bits).
+struct Rotation {
+    float c;
+    long double s;
+};
+Rotation PreparedRotation(Profile profile, float angle);
+
 // One selected corner moved, scaled and rotated about the center.
 Corner Transform(Profile profile, Corner corner, const Params& params);
 
