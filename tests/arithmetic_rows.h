@@ -136,5 +136,11 @@ static const TransformRow kTransformRows[] = {
     {"pins ja-240: the degree constant is the float nearest 3.141592 / 180, not π / 180", {0x1.ccccccp-3f, 0x1.820c4ap-1f},
      {0x0p+0f, 0x0p+0f, 0x0p+0f, 0x0p+0f, 0x1p+0f, 0x1p+0f, -0x1.53429p+8f},
      {{0x3ef47200, 0x3f201e1b}, {0x3ef47206, 0x3f201e19}}},
+
+    // An offset that overflows the float range is infinite, and so is its product with
+    // the sine: ja-240 must not lose it to the exact product's ∞ − ∞ (NaN).
+    {"an offset beyond the float range stays infinite through the rotation", {0x1.c3a546p+125f, 0.5f},
+     {0, 0, 0, 0, 10, 1, 30},
+     {{0x7f800000, 0xff800000}, {0x7f800000, 0xff800000}}},
 };
 // clang-format on
