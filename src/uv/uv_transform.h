@@ -21,8 +21,8 @@ UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);
 
 // The arithmetic relies on rounding to nearest, without flushing tiny values to zero,
 // and ja-240's sine on the x87 unit's full precision. A host may have set either
-// otherwise; the command runs its
-// arithmetic between these two calls, which hand the host's settings back.
+// otherwise; the command runs its arithmetic between these two calls, which hand the
+// host's settings back.
 struct FloatingPointControl {
     uint16_t x87ControlWord;
     uint32_t sseControlStatus;
