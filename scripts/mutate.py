@@ -32,13 +32,16 @@ SUITES = {
 # (name, suite, file, text as it stands, text with the fault, reason when equivalent);
 # a fault of several edits in one file gives tuples of texts. Widen() takes a float, so a
 # fault that keeps a value in double must also stop it being widened from float.
+# The build treats warnings as errors: a fault that leaves a variable or helper unused
+# says "(void)name;" or keeps the helper in use, or it would only fail to build.
 FAULTS = [
     # --- en-311 arithmetic
     ("en-311: moved u not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "double uStretched = (Widen(uMoved) - centerU)",
-     "double uStretched = ((Widen(corner.u) + Widen(params->moveU)) - centerU)", None),
+     "(void)uMoved;\n    double uStretched = ((Widen(corner.u) + Widen(params->moveU)) - centerU)", None),
     ("en-311: scaled v not rounded to float", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "double q = Widen(vScaled) - centerV;", "double q = (vStretched + centerV) - centerV;", None),
+     "double q = Widen(vScaled) - centerV;",
+     "(void)vScaled;\n    double q = (vStretched + centerV) - centerV;", None),
     ("en-311: radian angle kept in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      ("    float theta = DegreesToRadians(angleDegrees);", "cos(Widen(theta))", "sin(Widen(theta))"),
      ("    double theta = (Widen(angleDegrees) / 180.0) * kPiAsTyped;", "cos(theta)", "sin(theta)"), None),
@@ -56,7 +59,7 @@ FAULTS = [
     ("en-311: new u regrouped", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "float uRotated = RoundToFloat((qs + pc) + centerU);", "float uRotated = RoundToFloat(qs + (pc + centerU));", None),
     ("en-311: rotation offset from the unrounded scaled value", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "double p = Widen(uScaled) - centerU;", "double p = uStretched;", None),
+     "double p = Widen(uScaled) - centerU;", "(void)uScaled;\n    double p = uStretched;", None),
     ("en-311: new u uses the new v", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "double qs = q * s;", "double qs = (Widen(vRotated) - centerV) * s;", None),
     ("en-311: mean divides by the count in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
@@ -126,7 +129,8 @@ FAULTS = [
     ("count not kept", "arithmetic", "src/uv/uv_common.cpp",
      "    center->count += 1;", "    center->count = 1;", None),
     ("host rounding mode kept", "arithmetic", "src/uv/uv_common.cpp",
-     "    uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);", "    uint32_t sse = saved->sseControlStatus;", None),
+     "    uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);",
+     "    uint32_t sse = kSseExact | saved->sseControlStatus;", None),
     ("host x87 precision kept", "arithmetic", "src/uv/uv_common.cpp",
      "    WriteX87Control(kX87Nearest64);\n", "", None),
     ("host settings not handed back", "arithmetic", "src/uv/uv_common.cpp",
@@ -151,7 +155,8 @@ FAULTS = [
     ("warning box style", "command", "src/uv/modify_command.cpp",
      "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);", "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING | MB_OKCANCEL);", None),
     ("warning box without owner", "command", "src/uv/modify_command.cpp",
-     "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);", "    MessageBoxA(NULL, text, kMenuString, MB_ICONWARNING);", None),
+     "    MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);",
+     "    (void)owner;\n    MessageBoxA(NULL, text, kMenuString, MB_ICONWARNING);", None),
     ("dialog result: anything but 0 is OK", "command", "src/uv/modify_command.cpp",
      "    if (RunParamDialog(host->MQ_GetWindowHandle()) != IDOK) {", "    if (RunParamDialog(host->MQ_GetWindowHandle()) == 0) {", None),
     ("mean not cleared between runs", "command", "src/uv/modify_command.cpp",
@@ -201,7 +206,7 @@ FAULTS = [
     ("menu string for index 1 too", "entry", "src/entry/entry.cpp",
      "    return index == 0 ? kMenuString : nullptr;", "    return index <= 1 ? kMenuString : nullptr;", None),
     ("command for any index", "entry", "src/entry/entry.cpp",
-     "    if (index != 0) {\n        return FALSE;\n    }\n", "", None),
+     "    if (index != 0) {\n        return FALSE;\n    }\n", "    (void)index;\n", None),
     ("identifier halves swapped", "entry", "src/entry/entry.cpp",
      "    *first = kPlugInIdFirst;\n    *second = kPlugInIdSecond;", "    *first = kPlugInIdSecond;\n    *second = kPlugInIdFirst;", None),
     # --- the dialog
