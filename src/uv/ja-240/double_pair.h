@@ -11,12 +11,8 @@
 typedef __m128d DoublePair;  // lane 0: u (or what new u needs), lane 1: v
 typedef __m128 FloatPair;    // the same, as floats, in the two low lanes
 
-static inline DoublePair PairOf(double u, double v) {
-    return _mm_set_pd(v, u);
-}
-
 static inline DoublePair LoadPair(const double two[2]) {
-    return _mm_loadu_pd(two);
+    return _mm_load_pd(two);
 }
 
 // Two adjacent floats, u then v (a UvCoord, or a center, move or scale of the
@@ -52,7 +48,10 @@ static inline DoublePair Crossed(DoublePair pair) {
     return _mm_shuffle_pd(pair, pair, 1);
 }
 
-// Each lane that is NaN becomes +0; every other lane is kept.
-static inline DoublePair NaNAsZero(DoublePair pair) {
-    return _mm_and_pd(pair, _mm_cmpord_pd(pair, pair));
+// Each lane of pair that is NaN becomes the largest finite double; every other lane is
+// kept (none is above it). MINPD gives its second operand wherever either is NaN: one
+// instruction.
+static inline DoublePair NaNAsFinite(DoublePair pair) {
+    DoublePair largest = _mm_castsi128_pd(_mm_set1_epi64x(0x7FEFFFFFFFFFFFFF));  // DBL_MAX
+    return _mm_min_pd(pair, largest);
 }

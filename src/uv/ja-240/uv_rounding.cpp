@@ -58,12 +58,13 @@ static SineParts CutSine(Extended sine) {
 // nearby is off by less than 2^-30·|f|, |f·low| < 2^-29·|f|). Nothing is rounded
 // until the last line. The sine is never tiny (|sine| > 2^-160), so nothing underflows.
 // An infinite f makes miss NaN (∞ − ∞) while nearby is already ±∞, the exact
-// product: a NaN miss counts as 0.
+// product: a NaN miss becomes a finite number, which leaves ±∞ as it is. A finite miss
+// is kept (it is below a unit of nearby); a NaN f makes nearby NaN, as the product is.
 static DoublePair ProductsWithSine(DoublePair factors, const RotationTerms* sine) {
     DoublePair nearby = factors * LoadPair(sine->first53);
     DoublePair miss =
         ((nearby - factors * LoadPair(sine->high)) - factors * LoadPair(sine->middle)) - factors * LoadPair(sine->low);
-    return nearby - NaNAsZero(miss);  // the exact product, rounded once
+    return nearby - NaNAsFinite(miss);  // the exact product, rounded once
 }
 
 double DegreesToRadians(float degrees) {
@@ -89,6 +90,8 @@ RotationTerms PrepareRotation(float angleDegrees) {
     RotationTerms rotation;
     rotation.c = RoundExtendedToFloat(exact.cosine);
     rotation.s = exact.sine;
+    rotation.cosine[0] = Widen(rotation.c);
+    rotation.cosine[1] = Widen(rotation.c);
     SineParts plus = CutSine(rotation.s);
     SineParts minus = CutSine(-rotation.s);
     rotation.first53[0] = plus.first53;
@@ -115,8 +118,7 @@ UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, co
 
     // Rotate about the center: new u = (du·c + dv·s) + cu, new v = (dv·c − du·s) + cv.
     // v grows downwards, so a positive angle turns counter-clockwise on screen.
-    double c = Widen(rotation->c);
-    DoublePair withCosine = offset * PairOf(c, c);                      // du·c, dv·c
+    DoublePair withCosine = offset * LoadPair(rotation->cosine);        // du·c, dv·c
     DoublePair withSine = ProductsWithSine(Crossed(offset), rotation);  // dv·s, du·(−s)
     FloatPair rotated = RoundPairToFloat((withCosine + withSine) + center);
 
