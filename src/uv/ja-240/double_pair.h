@@ -11,8 +11,12 @@
 typedef __m128d DoublePair;  // lane 0: u (or what new u needs), lane 1: v
 typedef __m128 FloatPair;    // the same, as floats, in the two low lanes
 
+// A load instruction of its own, not folded into the arithmetic that takes the pair:
+// the same work for the processor, but llvm-mca, which costs the i686 code, issues a
+// folded load only with its arithmetic and lets no later store (the next corner's frame)
+// pass it, and so saw the i686 corner at nearly three times its cost.
 static inline DoublePair LoadPair(const double two[2]) {
-    return _mm_load_pd(two);
+    return _mm_loadu_pd(two);
 }
 
 // Two adjacent floats, u then v (a UvCoord, or a center, move or scale of the

@@ -11,11 +11,11 @@ struct RotationTerms {
     float c;        // cos θ, rounded to float from extended precision
     long double s;  // sin θ, extended precision, never narrowed
     // The same terms once more, in the form the per-corner products take them, lane 0
-    // for new u and lane 1 for new v; 16-byte aligned, so that a product reads its pair
-    // straight from memory. c widened (exact). s by its first 53 significand bits, and
-    // cut into parts of 26, 27 and 11 bits (s = high + middle + low exactly), each with
-    // the sign of s: lane 0 holds the parts of s, lane 1 those of −s, as new u needs
-    // +dv·s and new v needs −du·s.
+    // for new u and lane 1 for new v, each pair 16-byte aligned so that it never
+    // straddles two cache lines. c widened (exact). s by its first 53 significand bits,
+    // and cut into parts of 26, 27 and 11 bits (s = high + middle + low exactly), each
+    // with the sign of s: lane 0 holds the parts of s, lane 1 those of −s, as new u
+    // needs +dv·s and new v needs −du·s.
     alignas(16) double cosine[2];
     alignas(16) double first53[2];
     alignas(16) double high[2];
