@@ -96,7 +96,7 @@ FAULTS = [
     ("ja-240: sine cut one bit off", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "significand & 0x0000003FFFFFF800ull", "significand & 0x0000003FFFFFF000ull", None),
     ("ja-240: v takes +du·s", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
-     "    SineParts minus = CutSine(-rotation.s);", "    SineParts minus = CutSine(rotation.s);", None),
+     "    lanes[1] = -part;", "    lanes[1] = part;", None),
     ("ja-240: products not crossed", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "ProductsWithSine(Crossed(offset), rotation)", "ProductsWithSine(offset, rotation)", None),
     ("ja-240: new u and v regrouped", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",

@@ -49,6 +49,12 @@ static SineParts CutSine(Extended sine) {
     return parts;
 }
 
+// A part of s for new u's lane, and of −s for new v's: negating a part is exact.
+static void PlusAndMinus(double lanes[2], double part) {
+    lanes[0] = part;
+    lanes[1] = -part;
+}
+
 // factors × sine, each lane rounded once to double. The exact product of a float and
 // the 64-bit sine has up to 88 bits. nearby, the product with the first 53 bits, is
 // rounded; what it misses,
@@ -92,16 +98,11 @@ RotationTerms PrepareRotation(float angleDegrees) {
     rotation.s = exact.sine;
     rotation.cosine[0] = Widen(rotation.c);
     rotation.cosine[1] = Widen(rotation.c);
-    SineParts plus = CutSine(rotation.s);
-    SineParts minus = CutSine(-rotation.s);
-    rotation.first53[0] = plus.first53;
-    rotation.first53[1] = minus.first53;
-    rotation.high[0] = plus.high;
-    rotation.high[1] = minus.high;
-    rotation.middle[0] = plus.middle;
-    rotation.middle[1] = minus.middle;
-    rotation.low[0] = plus.low;
-    rotation.low[1] = minus.low;
+    SineParts parts = CutSine(rotation.s);
+    PlusAndMinus(rotation.first53, parts.first53);
+    PlusAndMinus(rotation.high, parts.high);
+    PlusAndMinus(rotation.middle, parts.middle);
+    PlusAndMinus(rotation.low, parts.low);
     return rotation;
 }
 
