@@ -118,10 +118,7 @@ FAULTS = [
     ("ja-240: one word of 2/π too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    kWindowWords = 8,", "    kWindowWords = 3,", None),
     ("ja-240: f >= 1/2 not folded", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;",
-     "without the fold |r| reaches π/2, where the series still reaches about 2^-84 of the sum: the "
-     "rounding to 64 bits moves for about one angle in 2^20, too rare for the runs to meet; the fold "
-     "keeps the error near 2^-104"),
+     "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;", None),
     ("ja-240: sign of the sine lost", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    if (signbit(theta)) {", "    if (theta < -1.0) {", None),
     ("ja-240: last rounding to double, not 64 bits", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
