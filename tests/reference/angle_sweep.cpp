@@ -9,6 +9,8 @@
 //       filter left to MPFR, a "sensitive" line for each en-311 angle whose c or s
 //       changes with a runtime one unit off (see below), and last a "chunk" line with
 //       the counts and the digest of the reference's terms (tests/sweep/rotation_terms.h)
+//   angle-sweep-PROFILE list FILE
+//       the same for each angle of FILE (hex bits, one a line), straight against MPFR
 //   angle-sweep-PROFILE check-filter COUNT
 //       the filter against MPFR at 300 bits on COUNT random angles: the largest
 //       relative error seen, which must stay below the filter's proven bound
@@ -185,6 +187,44 @@ int Sweep(uint32_t first, uint64_t count, uint32_t stride) {
     return differ == 0 ? 0 : 1;
 }
 
+// The angles of a list, each against the reference's MPFR directly: the hard angles that
+// the sweep found (those nearest a rounding boundary), where a fault far below the last
+// bit of the sine shows first.
+int List(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) {
+        fprintf(stderr, "angle-sweep: cannot read %s\n", path);
+        return 2;
+    }
+    long angles = 0, differ = 0;
+    char line[256];
+    while (fgets(line, sizeof line, file) != nullptr) {
+        unsigned angleBits;
+        if (line[0] == '#' || sscanf(line, "%x", &angleBits) != 1) {
+            continue;
+        }
+        float angle = FloatFromBits(angleBits);
+        reference::Rotation rotation = reference::PreparedRotation(kProfile, angle);
+        TermBits want = BitsOfTerms(reference::DegreesToRadians(kProfile, angle), rotation.c, rotation.s);
+        FloatingPointControl host;
+        EnterExactArithmetic(&host);
+        RotationTerms prepared = PrepareRotation(angle);
+        double theta = (double)DegreesToRadians(angle);
+        LeaveExactArithmetic(&host);
+        TermBits got = BitsOfTerms(theta, prepared.c, (long double)prepared.s);
+        angles += 1;
+        if (!SameTerms(want, got)) {
+            differ += 1;
+            printf("differ 0x%08x: %s prepared c 0x%08x s %La, the reference c 0x%08x s %La\n", angleBits,
+                   kProfileNames[kProfile], (unsigned)got.c, (long double)prepared.s, (unsigned)want.c, rotation.s);
+            PrintRow(angleBits);
+        }
+    }
+    fclose(file);
+    printf("list %s: %ld angles of %s, %ld differ\n", kProfileNames[kProfile], angles, path, differ);
+    return differ == 0 && angles > 0 ? 0 : 1;
+}
+
 // |approximation − exact| / |exact| in bits (log2), by MPFR at 300 bits.
 double ErrorBits(const reference::Approximation& value, bool sine, double theta) {
     mpfr_t exact, approx;
@@ -243,6 +283,7 @@ int CheckFilter(long count) {
 int Usage(void) {
     fprintf(stderr,
             "usage: angle-sweep sweep FIRST COUNT STRIDE\n"
+            "       angle-sweep list FILE\n"
             "       angle-sweep check-filter COUNT\n");
     return 2;
 }
@@ -258,6 +299,9 @@ int main(int argc, char** argv) {
     if (argc == 5 && strcmp(argv[1], "sweep") == 0) {
         return Sweep((uint32_t)strtoull(argv[2], nullptr, 0), strtoull(argv[3], nullptr, 0),
                      (uint32_t)strtoull(argv[4], nullptr, 0));
+    }
+    if (argc == 3 && strcmp(argv[1], "list") == 0) {
+        return List(argv[2]);
     }
     if (argc == 3 && strcmp(argv[1], "check-filter") == 0) {
         return CheckFilter(strtol(argv[2], nullptr, 0));

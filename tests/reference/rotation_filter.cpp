@@ -13,16 +13,18 @@
 //     within 2^-121 of it; 106 bits of it are kept (2^-105 relative). r = g·π/2 with π/2
 //     to u² and one Mul: |r − exact| <= (2^-105 + 2^-121 + u² + 5u²)·|r| < 2^-102·|r|,
 //     and |r| <= π/4·(1 + 2^-102).
-//  2. Series, in z = r² (one Mul: 5u² + 2·2^-102), by Horner's rule, 16 terms each:
+//  2. Series, in z = r² (one Mul: 5u² + 2·2^-102), by Horner's rule, 15 terms each:
 //     sin r = r·Σ (−1)^k z^k/(2k+1)!, cos r = Σ (−1)^k z^k/(2k)!. The first term left
-//     out is below 2^-128 of the sum (z <= 0.617). Each step S = c + z·S' adds a
+//     out is below 2^-115 of the sum (z <= 0.617). The terms from z^8 on weigh less than
+//     2^-49 of the sum and are summed in plain double: within 2^-96 of the sum. Each
+//     double-word step S = c + z·S' adds a
 //     relative error of at most u² (c) + 3u² (Add) + 5u² (Mul) + ζ (z) on the part z·S',
 //     which is at most 0.31 of |c| while |S| >= 0.69·|c| (the terms alternate and shrink
 //     by 0.31 or more). So the relative error e of S obeys e <= 9u² + 0.9·2^-102 +
-//     0.45·e', which stays below 2^-100.5 over any number of steps. The sine's last Mul
-//     by r adds 5u² and r's own 2^-102: in all at most 2^-99.5 of the value, and cos θ,
-//     sin θ are ± sin r or ± cos r exactly.
-//  3. The bound used, kFilterBound = 2^-90, is 2^9 above that: it absorbs every slip of
+//     0.45·e', which stays below 2^-100.5 over any number of steps, 2^-95.9 with the
+//     double tail. The sine's last Mul by r adds 5u² and r's own 2^-102: in all at most
+//     2^-95.8 of the value, and cos θ, sin θ are ± sin r or ± cos r exactly.
+//  3. The bound used, kFilterBound = 2^-90, is 2^5.8 above that: it absorbs every slip of
 //     the argument above, and the ends of the interval (hi + lo ± 2·bound·|hi|, each
 //     within 2^-105·|hi| of the exact end) lie outside the true interval.
 // No operation here under- or overflows: 2^-160 <= |θ|, every part stays above 2^-500.
@@ -46,7 +48,8 @@ typedef unsigned __int128 Wide;
 const int kTwoOverPiWords = 24;  // 1536 bits: enough for every θ below 2^1000
 uint64_t g_twoOverPi[kTwoOverPiWords];
 Approximation g_halfPi;
-const int kTerms = 16;
+const int kTerms = 15;     // z^0 to z^14
+const int kWideTerms = 8;  // z^0 to z^7 in double-word arithmetic
 Approximation g_sineCoefficient[kTerms];    // (−1)^k / (2k+1)!
 Approximation g_cosineCoefficient[kTerms];  // (−1)^k / (2k)!
 
@@ -113,6 +116,13 @@ Wide BitsAt(const uint64_t number[6], int low) {
     return bits;
 }
 
+void KeepBitsBelow(uint64_t number[6], int bit) {
+    for (int word = 0; word < 6; ++word) {
+        int below = bit - 64 * word;  // bits of this word to keep
+        number[word] &= below >= 64 ? ~0ull : below <= 0 ? 0 : (1ull << below) - 1;
+    }
+}
+
 bool BitIsSet(const uint64_t number[6], int bit) {
     return ((number[bit / 64] >> (bit % 64)) & 1) != 0;
 }
@@ -139,10 +149,7 @@ bool Reduce(double magnitude, int* quadrant, Approximation* r) {
     int point = 64 * (first + 5) - e;  // 255 to 373
 
     int whole = (int)(BitsAt(product, point) & 3);
-    // The fraction: bits below the point. Clear the rest.
-    for (int bit = point; bit < 384; ++bit) {
-        product[bit / 64] &= ~(1ull << (bit % 64));
-    }
+    KeepBitsBelow(product, point);  // the fraction
     bool negative = BitIsSet(product, point - 1);  // f >= 1/2: take f − 1
     if (negative) {
         whole += 1;
@@ -152,9 +159,7 @@ bool Reduce(double magnitude, int* quadrant, Approximation* r) {
             product[i] = (uint64_t)difference;
             borrow = (uint64_t)(difference >> 64) & 1;
         }
-        for (int bit = point; bit < 384; ++bit) {
-            product[bit / 64] &= ~(1ull << (bit % 64));
-        }
+        KeepBitsBelow(product, point);
     }
     int top = point - 1;
     while (top >= point - 81 && !BitIsSet(product, top)) {
@@ -175,9 +180,16 @@ bool Reduce(double magnitude, int* quadrant, Approximation* r) {
     return true;
 }
 
+// Σ coefficient[k]·z^k. The terms from kWideTerms on are below 2^-49 of the sum and
+// are summed in double (each step within 2^-51 of its own size, z as its hi part): an
+// error below 2^-96 of the sum.
 Approximation Horner(const Approximation* coefficient, Approximation z) {
-    Approximation sum = coefficient[kTerms - 1];
-    for (int k = kTerms - 2; k >= 0; --k) {
+    double tail = coefficient[kTerms - 1].hi;
+    for (int k = kTerms - 2; k >= kWideTerms; --k) {
+        tail = coefficient[k].hi + z.hi * tail;
+    }
+    Approximation sum = {tail, 0.0};
+    for (int k = kWideTerms - 1; k >= 0; --k) {
         sum = Add(coefficient[k], Mul(z, sum));
     }
     return sum;
