@@ -144,8 +144,7 @@ const DoubleDouble kInverseFactorial[30] = {
 //     |hi + lo - sin θ| <= 26u²·|sin θ| < 2^-101·|sin θ|, and the same for cos θ.
 // So hi + lo, rounded once to 64 bits, is the exact value rounded to 64 bits whenever
 // that value lies more than 2^-101 of itself, which is 2^-37 of a 64-bit unit, from
-// every midpoint between neighbouring 64-bit values. (On a million random angles
-// against MPFR the largest error was 2^-103.8.)
+// every midpoint between neighbouring 64-bit values.
 DoubleDouble Series(DoubleDouble z, int first) {
     DoubleDouble sum = kInverseFactorial[first + 28];
     for (int k = 13; k >= 0; --k) {
