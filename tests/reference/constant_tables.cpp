@@ -3,10 +3,11 @@
 // (test lint.constant_tables_match_generator), and a changed table is pasted from here.
 //
 // Output: for each source file a line "== path", then its constants' text, apart by
-// empty lines. Each
-// constant is computed twice, 1024 bits wide, once with every MPFR rounding downwards
-// and once upwards, so that the exact value lies between the two; the text is printed
-// only if both give the same, so no digit depends on where MPFR stopped.
+// empty lines. Each constant is computed twice, 1024 bits wide, once with every MPFR
+// rounding downwards and once upwards, so that the exact value lies between the two.
+// Every text here moves monotonically with the value (roundings to nearest, whole
+// parts), so where both ends give the same text the exact value gives it too; where
+// they differ the program stops. No digit depends on where MPFR stopped.
 #include <float.h>
 #include <math.h>
 #include <mpfr.h>
