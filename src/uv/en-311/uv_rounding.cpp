@@ -6,8 +6,7 @@
 #include "../uv_transform.h"
 
 // π as this profile takes it: the float nearest to 3.141592 (not to π), widened.
-// 3.141592025756836 = 0x1.921FBp+1, double bits 0x400921FB00000000.
-static const double kPiAsTyped = 3.141592025756836;
+static const double kPiAsTyped = 3.141592025756836;  // 0x1.921fbp+1, bits 0x400921fb00000000
 
 float DegreesToRadians(float degrees) {
     double halfTurns = Widen(degrees) / 180.0;  // the division comes first

@@ -1,7 +1,8 @@
 // sin θ and cos θ rounded once to 64 significant bits, from SSE2 double arithmetic
-// alone: the argument is reduced exactly by π/2 (Payne and Hanek's method, with the
-// bits of 2/π as 32-bit words), the series are summed in double-double arithmetic, and
-// the x87 unit adds the two halves, which is the one rounding to 64 bits.
+// alone: the argument is reduced by π/2 with as many bits of 2/π as it needs (Payne
+// and Hanek's method, with the bits as 32-bit words), the series are summed in
+// double-double arithmetic, and the x87 unit adds the two halves, which is the one
+// rounding to 64 bits. How close the sum comes is worked out beside Series.
 #include "extended_sine.h"
 
 #include <math.h>
@@ -9,7 +10,9 @@
 
 namespace {
 
-// hi + lo, with |lo| at most half a unit in the last place of hi: about 106 bits.
+// hi + lo, with |lo| at most half a unit in the last place of hi: a format of 106
+// significant bits and lo's sign. Each operation below loses some of them; the whole
+// evaluation keeps 101 (the bound beside Series).
 struct DoubleDouble {
     double hi;
     double lo;
@@ -63,18 +66,19 @@ DoubleDouble Negated(DoubleDouble a) {
     return {-a.hi, -a.lo};
 }
 
-// The bits of 2/π after the point, 32 a word, most significant first (from GNU MPFR at
-// 2000 bits). Arguments below 2^124 need at most the first ten words.
+// The bits of 2/π after the point, 32 a word, most significant first (printed by
+// tests/reference/constant_tables.cpp). Arguments below 2^124 need at most the first ten
+// words, and the table serves arguments below 2^214: the θ of a typed angle is below 2^123.
 const uint32_t kTwoOverPi[12] = {
     0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041,
     0xfe5163ab, 0xdebbc561, 0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c,
 };
 
-// π/2 as a double-double: 0x1.921fb54442d18p+0 + 0x1.1a62633145c07p-54.
+// π/2 as a double-double: the double nearest π/2 and the double nearest the rest.
 const DoubleDouble kHalfPi = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
-// 1/n! for n = 0 to 29 as double-doubles (GNU MPFR): the Taylor coefficients. At
-// |r| <= π/4 the first term left out is below 2^-110 of the sum.
+// 1/n! for n = 0 to 29 as double-doubles (printed by tests/reference/constant_tables.cpp,
+// as are kTwoOverPi and kHalfPi): the Taylor coefficients.
 const DoubleDouble kInverseFactorial[30] = {
     {0x1p+0, 0x0p+0},
     {0x1p+0, 0x0p+0},
@@ -110,6 +114,37 @@ const DoubleDouble kInverseFactorial[30] = {
 
 // The series of sin r / r and cos r in z = r², by Horner's rule; `first` is 1 for the
 // sine (1/1!, 1/3!, …) and 0 for the cosine (1/0!, 1/2!, …).
+//
+// How close the result comes. u = 2^-53 bounds a double's rounding error relative to
+// the exact value, and every double-double here has |lo| <= u·|hi|. For the θ of a
+// typed angle (0, or 2^-155 <= |θ| < 2^123) nothing underflows or overflows, so:
+// - TwoSum, FastTwoSum (always called with |a| >= |b|) and TwoProduct are exact;
+//   Dekker's product needs no fused multiply-add.
+// - Add is the accurate sum of double-doubles: relative error below 3u²/(1 - 4u)
+//   (Joldes, Muller and Popescu, 2017). With b.lo = 0 it rounds once, high.lo + a.lo:
+//   an error below u²·(|a| + |a + b|).
+// - Mul leaves out a.lo·b.lo (at most u²·|a.hi·b.hi|) and rounds a.hi·b.lo and
+//   a.lo·b.hi (u² each), their sum (2u²) and product.lo plus that sum (3u²): below 8u².
+// - Each table entry is the nearest double-double: 1/n! within u², π/2 within 2^-109.7.
+// Reduction (|θ| >= 1/2): the words of 2/π past the window are worth less than 2^-170,
+// and f stops at 2^-192. No double lies within 2^-60.9 of a nonzero multiple of π/2
+// (the closest is 6381956970095103·2^797), so |f| > 2^-61.6 and these cost 2^-108.4
+// of f. The Adds that gather f round once each; those before f's two leading words
+// (from its first nonzero one) cost below 2^-31·u²·|f|, those two 3u²·|f|. Mul(f, π/2)
+// adds 8u²: r is within 11.3u² of θ - quadrant·π/2, and is θ itself when |θ| < 1/2.
+// Series: z = Mul(r, r) is within 8u² of r². The Horner step s_k = c_k - z·s_(k+1),
+// k = 13 … 0, has the relative error
+//     δ_k <= 4u² + ρ_k·(δ_(k+1) + 17u²),  ρ_k = z·s_(k+1) / s_k
+// (Add 3u², the entry u²·(1 + ρ_k), Mul 8u², z 8u²), from δ_14 <= u². At |r| <= π/4,
+// ρ_0 <= 0.415 for the cosine and 0.111 for sin r / r, and ρ_k <= 0.054 after: cos r
+// within 13.2u², sin r / r within 6.4u², and sin r = Mul(r, ·) within 14.4u². The
+// terms left out are below 2^-117 of the sum. An error ε in r moves sin r by at most
+// ε·|sin r| and cos r by at most (π/4)·ε·|cos r|; the quadrant's swap and signs are
+// exact. In all, sin θ within 14.4u² + 11.3u² and cos θ within 13.2u² + 8.9u²:
+//     |hi + lo - sin θ| <= 26u²·|sin θ| < 2^-101·|sin θ|, and the same for cos θ.
+// So hi + lo, rounded once to 64 bits, is the exact value rounded to 64 bits whenever
+// that value lies more than 2^-101 of itself, which is 2^-37 of a 64-bit unit, from
+// every midpoint between neighbouring 64-bit values.
 DoubleDouble Series(DoubleDouble z, int first) {
     DoubleDouble sum = kInverseFactorial[first + 28];
     for (int k = 13; k >= 0; --k) {

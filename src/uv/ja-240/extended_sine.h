@@ -6,9 +6,11 @@
 // angles within ten turns came out one unit off, and further off near multiples of π
 // and for large angles), their last bits differ between processor makers, and an
 // emulated processor may compute them in double precision only. Any of that changes
-// result bits where the rotated offsets nearly cancel. Here the argument is reduced
-// exactly and the series is summed in double-double arithmetic (about 104 bits), so
-// the one rounding to 64 bits is the only one that shows.
+// result bits where the rotated offsets nearly cancel. Here the argument is reduced with
+// enough bits of 2/π and the series is summed in double-double arithmetic, within 2^-101
+// of the exact value (the bound is beside the series), so the one rounding to 64 bits is
+// the only one that shows unless the exact value lies within 2^-37 of a 64-bit unit of a
+// rounding boundary.
 #pragma once
 
 struct ExtendedSineCosine {

@@ -12,10 +12,9 @@
 
 typedef long double Extended;
 
-// Degrees to radians with π taken as 3.141592: the float nearest 3.141592 / 180,
-// bits 0x3C8EFA33 = 0x1.1df466p-6 = 0.017453288659453392 (two units below the
-// float nearest π/180, 0x3C8EFA35).
-static const float kRadiansPerDegree = 0x1.1df466p-6f;
+// Degrees to radians with π taken as 3.141592: the float nearest 3.141592 / 180, two
+// units below the float nearest π/180.
+static const float kRadiansPerDegree = 0x1.1df466p-6f;  // 0.017453288659453392, bits 0x3c8efa33 (π/180: 0x3c8efa35)
 
 static float RoundExtendedToFloat(Extended value) {
     return (float)value;  // one rounding, straight from 64 significant bits
