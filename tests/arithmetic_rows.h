@@ -144,3 +144,36 @@ static const TransformRow kTransformRows[] = {
      {{0x7f800000, 0xff800000}, {0x7f800000, 0xff800000}}},
 };
 // clang-format on
+
+// The rotation terms a run prepares from the angle alone: θ (en-311's float widened),
+// c and s (en-311's float sine widened, exactly), as bits. The angles of the worked
+// cases, the ends of the float range, and the angles whose exact sine or cosine lies
+// nearest a rounding boundary of its profile, where a fault far below the last bit
+// of ja-240's sine shows first (the sweep of every angle, scripts/sweep-angles.py,
+// found them, and prints any new row in this form).
+struct RotationBits {
+    uint64_t theta;
+    uint32_t c;
+    long double s;
+};
+
+struct RotationRow {
+    const char* name;
+    float angle;
+    RotationBits expected[2];  // en-311, ja-240
+};
+
+// clang-format off
+static const RotationRow kRotationRows[] = {
+    {"90 degrees: ja-240's sine stays below 1", 0x1.68p+6f, {{0x3ff921fb00000000, 0x34a8885a, 0x8p-3L}, {0x3ff921faf7000000, 0x34ba885a, 0xf.fffffffffef02b3p-4L}}},
+    {"180 degrees", 0x1.68p+7f, {{0x400921fb00000000, 0xbf800000, 0xa.8885ap-24L}, {0x400921faf7000000, 0xbf800000, 0xb.a885a308d20b025p-24L}}},
+    {"360 degrees", 0x1.68p+8f, {{0x401921fb00000000, 0x3f800000, -0xa.8885ap-23L}, {0x401921faf7000000, 0x3f800000, -0xb.a885a308cef2bcap-23L}}},
+    {"30 degrees", 0x1.ep+4f, {{0x3fe0c15200000000, 0x3f5db3d8, 0xf.ffffdp-5L}, {0x3fe0c151fa000000, 0x3f5db3d8, 0xf.ffffca27153315cp-5L}}},
+    {"-45 degrees", -0x1.68p+5f, {{0xbfe921fb00000000, 0x3f3504f5, -0xb.504f1p-4L}, {0xbfe921faf7000000, 0x3f3504f5, -0xb.504f12461cef784p-4L}}},
+    {"a million degrees", 0x1.e848p+19f, {{0x40d10b5280000000, 0x3e2e53fb, -0xf.c4352p-4L}, {0x40d10b5279658000, 0x3e2debdd, -0xf.c47d022e02a8f4bp-4L}}},
+    {"half a degree", 0x1p-1f, {{0x3f81df4660000000, 0x3f7ffd81, 0x8.ef9bcp-10L}, {0x3f81df4660000000, 0x3f7ffd81, 0x8.ef9bc121aa34569p-10L}}},
+    {"the largest float", 0x1.fffffep+127f, {{0x4791df4660000000, 0x3f788524, -0xf.5b96p-6L}, {0x4791df464e20b9a0, 0x3f09265b, -0xd.8296bedd9f588efp-4L}}},
+    {"the largest float, negative", -0x1.fffffep+127f, {{0xc791df4660000000, 0x3f788524, 0xf.5b96p-6L}, {0xc791df464e20b9a0, 0x3f09265b, 0xd.8296bedd9f588efp-4L}}},
+    {"the smallest float: en-311's θ is 0", 0x1p-149f, {{0x0000000000000000, 0x3f800000, 0x0p+0L}, {0x3641df4660000000, 0x3f800000, 0x8.efa33p-158L}}},
+};
+// clang-format on

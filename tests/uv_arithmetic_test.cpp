@@ -115,6 +115,28 @@ TEST(DegreesToRadians, UsesTheProfilesPi) {
     EXPECT_EQ(expectedMillion[kColumn], DoubleBits((double)DegreesToRadians(1e6f)));
 }
 
+// θ, c and s as a run prepares them, against the rotation rows.
+std::string DescribeExtended(long double value) {
+    char text[64];
+    snprintf(text, sizeof text, "%La", value);
+    return text;
+}
+
+TEST(PrepareRotation, RowsHoldToTheBit) {
+    for (const RotationRow& row : kRotationRows) {
+        SCOPED_TRACE(row.name);
+        FloatingPointControl host;
+        EnterExactArithmetic(&host);
+        double theta = (double)DegreesToRadians(row.angle);
+        RotationTerms rotation = PrepareRotation(row.angle);
+        LeaveExactArithmetic(&host);
+        const RotationBits& expected = row.expected[kColumn];
+        EXPECT_EQ(expected.theta, DoubleBits(theta)) << "theta " << theta;
+        EXPECT_FLOAT_BITS(expected.c, rotation.c);
+        EXPECT_EQ(DescribeExtended(expected.s), DescribeExtended((long double)rotation.s));
+    }
+}
+
 // The mean: running sums in double, then one division (en-311) or one multiplication by
 // the reciprocal (ja-240); where the sums are small and exact both give the float nearest
 // to sum / count.

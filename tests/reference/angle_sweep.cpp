@@ -11,6 +11,8 @@
 //       the counts and the digest of the reference's terms (tests/sweep/rotation_terms.h)
 //   angle-sweep-PROFILE list FILE
 //       the same for each angle of FILE (hex bits, one a line), straight against MPFR
+//   angle-sweep-PROFILE row BITS...
+//       the rows of tests/arithmetic_rows.h's rotation table for these angles (hex bits)
 //   angle-sweep-PROFILE check-filter COUNT
 //       the filter against MPFR at 300 bits on COUNT random angles: the largest
 //       relative error seen, which must stay below the filter's proven bound
@@ -37,14 +39,14 @@ namespace {
 const reference::Profile kProfile = (reference::Profile)TILVANE_PROFILE_COLUMN;
 const char* const kProfileNames[2] = {"en-311", "ja-240"};
 
-double g_piAsTyped;        // en-311: the float nearest 3.141592, from the reference
+double g_piAsTyped;         // en-311: the float nearest 3.141592, from the reference
 double g_radiansPerDegree;  // ja-240: the float nearest 3.141592 / 180, from the reference
 
 struct Expected {
     double theta;
     float c;
     long double s;
-    bool filtered;                     // sine and cosine hold the filter's values
+    bool filtered;  // sine and cosine hold the filter's values
     reference::Approximation sine;
     reference::Approximation cosine;
     bool hard;  // the filter could not settle the rounding: MPFR did
@@ -114,7 +116,7 @@ bool DependsOnRuntime(bool sine, const Expected& expected) {
 // A row of the rotation table in tests/arithmetic_rows.h, with both profiles' terms.
 void PrintRow(uint32_t angleBits) {
     float angle = reference::FromBits(angleBits);
-    printf("row     {\"angle 0x%08x\", %a, {", (unsigned)angleBits, (double)angle);
+    printf("row     {\"angle 0x%08x\", %af, {", (unsigned)angleBits, (double)angle);
     for (int column = 0; column < 2; ++column) {
         reference::Profile profile = (reference::Profile)column;
         reference::Rotation rotation = reference::PreparedRotation(profile, angle);
@@ -171,19 +173,21 @@ int Sweep(uint32_t first, uint64_t count, uint32_t stride) {
         if (!SameTerms(want, got)) {
             differ += 1;
             LeaveExactArithmetic(&host);
-            printf("differ 0x%08x: %s prepared theta 0x%016llx c 0x%08x s %La, the reference theta 0x%016llx "
-                   "c 0x%08x s %La\n",
-                   (unsigned)angleBits, kProfileNames[kProfile], (unsigned long long)got.theta, (unsigned)got.c,
-                   (long double)rotation.s, (unsigned long long)want.theta, (unsigned)want.c, expected.s);
+            printf(
+                "differ 0x%08x: %s prepared theta 0x%016llx c 0x%08x s %La, the reference theta 0x%016llx "
+                "c 0x%08x s %La\n",
+                (unsigned)angleBits, kProfileNames[kProfile], (unsigned long long)got.theta, (unsigned)got.c,
+                (long double)rotation.s, (unsigned long long)want.theta, (unsigned)want.c, expected.s);
             PrintRow(angleBits);
             EnterExactArithmetic(&host);
         }
     }
     LeaveExactArithmetic(&host);
-    printf("chunk %s first 0x%08x count %llu stride %u digest 0x%016llx differ %ld hard %ld sensitive %ld "
-           "theta-checks %ld seconds %.1f\n",
-           kProfileNames[kProfile], (unsigned)first, (unsigned long long)count, (unsigned)stride,
-           (unsigned long long)digest, differ, hard, sensitive, thetaChecks, Seconds() - start);
+    printf(
+        "chunk %s first 0x%08x count %llu stride %u digest 0x%016llx differ %ld hard %ld sensitive %ld "
+        "theta-checks %ld seconds %.1f\n",
+        kProfileNames[kProfile], (unsigned)first, (unsigned long long)count, (unsigned)stride,
+        (unsigned long long)digest, differ, hard, sensitive, thetaChecks, Seconds() - start);
     return differ == 0 ? 0 : 1;
 }
 
@@ -284,6 +288,7 @@ int Usage(void) {
     fprintf(stderr,
             "usage: angle-sweep sweep FIRST COUNT STRIDE\n"
             "       angle-sweep list FILE\n"
+            "       angle-sweep row BITS...\n"
             "       angle-sweep check-filter COUNT\n");
     return 2;
 }
@@ -299,6 +304,12 @@ int main(int argc, char** argv) {
     if (argc == 5 && strcmp(argv[1], "sweep") == 0) {
         return Sweep((uint32_t)strtoull(argv[2], nullptr, 0), strtoull(argv[3], nullptr, 0),
                      (uint32_t)strtoull(argv[4], nullptr, 0));
+    }
+    if (argc >= 3 && strcmp(argv[1], "row") == 0) {
+        for (int i = 2; i < argc; ++i) {
+            PrintRow((uint32_t)strtoul(argv[i], nullptr, 16));
+        }
+        return 0;
     }
     if (argc == 3 && strcmp(argv[1], "list") == 0) {
         return List(argv[2]);

@@ -28,6 +28,22 @@ std::string Hex64(double value) {
     return text;
 }
 
+TEST(Reference, RotationRowsOfBothProfiles) {
+    for (const RotationRow& row : kRotationRows) {
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(std::string(column == 0 ? "en-311: " : "ja-240: ") + row.name);
+            reference::Profile profile = (reference::Profile)column;
+            reference::Rotation rotation = reference::PreparedRotation(profile, row.angle);
+            double theta = reference::DegreesToRadians(profile, row.angle);
+            uint64_t thetaBits;
+            memcpy(&thetaBits, &theta, sizeof thetaBits);
+            EXPECT_EQ(row.expected[column].theta, thetaBits) << Hex64(theta);
+            EXPECT_EQ(Hex(row.expected[column].c), Hex(Bits(rotation.c)));
+            EXPECT_EQ(row.expected[column].s, rotation.s) << std::hexfloat << rotation.s;
+        }
+    }
+}
+
 TEST(Reference, WorkedCasesOfBothProfiles) {
     for (const TransformRow& row : kTransformRows) {
         for (int column = 0; column < 2; ++column) {

@@ -48,8 +48,8 @@ typedef unsigned __int128 Wide;
 const int kTwoOverPiWords = 24;  // 1536 bits: enough for every θ below 2^1000
 uint64_t g_twoOverPi[kTwoOverPiWords];
 Approximation g_halfPi;
-const int kTerms = 15;     // z^0 to z^14
-const int kWideTerms = 8;  // z^0 to z^7 in double-word arithmetic
+const int kTerms = 15;                      // z^0 to z^14
+const int kWideTerms = 8;                   // z^0 to z^7 in double-word arithmetic
 Approximation g_sineCoefficient[kTerms];    // (−1)^k / (2k+1)!
 Approximation g_cosineCoefficient[kTerms];  // (−1)^k / (2k)!
 
@@ -132,8 +132,8 @@ bool Reduce(double magnitude, int* quadrant, Approximation* r) {
     int exponent;
     double mantissa = frexp(magnitude, &exponent);
     uint64_t m = (uint64_t)ldexp(mantissa, 53);  // exact
-    int e = exponent - 53;                        // magnitude = m·2^e, e >= -53
-    int first = e >= 2 ? (e - 2) / 64 : 0;        // earlier words add multiples of 4
+    int e = exponent - 53;                       // magnitude = m·2^e, e >= -53
+    int first = e >= 2 ? (e - 2) / 64 : 0;       // earlier words add multiples of 4
     if (first + 5 > kTwoOverPiWords) {
         return false;
     }
@@ -149,7 +149,7 @@ bool Reduce(double magnitude, int* quadrant, Approximation* r) {
     int point = 64 * (first + 5) - e;  // 255 to 373
 
     int whole = (int)(BitsAt(product, point) & 3);
-    KeepBitsBelow(product, point);  // the fraction
+    KeepBitsBelow(product, point);                 // the fraction
     bool negative = BitIsSet(product, point - 1);  // f >= 1/2: take f − 1
     if (negative) {
         whole += 1;

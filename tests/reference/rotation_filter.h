@@ -28,9 +28,9 @@ bool FilterSineCosine(double theta, Approximation* sine, Approximation* cosine);
 
 // The one result every value of the interval rounds to, if there is one. Rounding is
 // monotone, so the interval's two ends decide. Each answers false where they differ.
-bool SettledDouble(Approximation value, double* result);            // to double
-bool SettledFloatOfDouble(Approximation value, float* result);      // to double, then float
-bool SettledExtended(Approximation value, long double* result);     // to 64 bits
-bool SettledFloatOfExtended(Approximation value, float* result);    // to 64 bits, then float
+bool SettledDouble(Approximation value, double* result);          // to double
+bool SettledFloatOfDouble(Approximation value, float* result);    // to double, then float
+bool SettledExtended(Approximation value, long double* result);   // to 64 bits
+bool SettledFloatOfExtended(Approximation value, float* result);  // to 64 bits, then float
 
 }  // namespace reference
