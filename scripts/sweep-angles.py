@@ -5,6 +5,7 @@ from the stored float angle, for all 2^32 bit patterns, against the reference mo
   python3 scripts/sweep-angles.py native [--profile P]   the plug-in's code natively
   python3 scripts/sweep-angles.py wine [--profile P]     the x64 Windows build under Wine
   python3 scripts/sweep-angles.py guest [--stride S]     the i686 build in the emulated machine
+  python3 scripts/sweep-angles.py hard-list              the state's hard angles into the tests
 
 native compares every angle (tests/reference/angle_sweep.cpp) and keeps each chunk's
 digest of the reference's terms; wine runs the x64 build of the plug-in's code over the
@@ -13,6 +14,12 @@ pattern through all 2^32 on the i686 build and compares with the reference's dig
 the same angles. Chunks run on every core; each finished chunk is written to the state
 file at once, so a stopped run resumes where it was. Differing angles come out as rows
 ready to paste into tests/arithmetic_rows.h. Builds come from scripts/build.sh.
+
+hard-list writes tests/sweep/hard-angles.txt from the state: every angle the filter
+left to MPFR (its exact sine or cosine lies nearest a rounding boundary) and every
+en-311 angle whose terms depend on the C runtime. The test command checks each of them
+against MPFR (native.hard_angles.*): the few angles where a fault far below the last
+bit of a sine shows first.
 """
 import argparse
 import concurrent.futures
@@ -138,25 +145,29 @@ def native(args, state):
 
 
 def wine(args, state):
+    # The digests to compare with are the native run's: only chunks it has finished.
     missing = [(p, f) for f, c in chunks(args.chunk_bits) for p in args.profile
                if not state.done(("native", p, f, c, 1))]
     if missing:
-        sys.exit("sweep: the wine run compares with the native run's digests; %d chunks of it are missing" %
-                 len(missing))
+        print("wine: %d chunks wait for the native run; run again when it has them" % len(missing), flush=True)
     env = dict(os.environ, WINEPREFIX=os.environ.get("TILVANE_WINEPREFIX",
                                                       os.path.expanduser("~/.cache/tilvane/wine")),
                WINEDEBUG="-all", WINEARCH="win64")
     work = [(p, first, count) for first, count in chunks(args.chunk_bits) for p in args.profile
-            if not state.done(("wine", p, first, count, 1))]
+            if not state.done(("wine", p, first, count, 1)) and state.done(("native", p, first, count, 1))]
     progress = Progress(len(work) << args.chunk_bits, "wine")
 
     def one(item):
         profile, first, count = item
-        out = subprocess.run(["wine", windows_program("x86_64", profile), "0x%x" % first, str(count), "1"],
-                             capture_output=True, text=True, env=env)
-        match = [m for m in map(CHUNK_LINE.match, out.stdout.splitlines()) if m]
-        if out.returncode != 0 or not match:
-            sys.exit("sweep: wine %s chunk 0x%08x failed:\n%s%s" % (profile, first, out.stdout, out.stderr[-2000:]))
+        # Output through a file: the Wine server that wine starts keeps a pipe open after it.
+        with tempfile.TemporaryFile("w+") as output:
+            code = subprocess.run(["wine", windows_program("x86_64", profile), "0x%x" % first, str(count), "1"],
+                                  stdout=output, stderr=subprocess.STDOUT, env=env).returncode
+            output.seek(0)
+            text = output.read()
+        match = [m for m in map(CHUNK_LINE.match, text.splitlines()) if m]
+        if code != 0 or not match:
+            sys.exit("sweep: wine %s chunk 0x%08x failed:\n%s" % (profile, first, text[-3000:]))
         digest = match[-1].group(5)
         expected = state.chunks[("native", profile, first, count, 1)].split()[1]
         verdict = "same" if digest == expected else "DIFFERENT"
@@ -210,6 +221,31 @@ def guest(args, state):
     return 1 if failed else 0
 
 
+def hard_list(args, state):
+    """Every angle the state names as hard or runtime-dependent, with what it is, sorted."""
+    names = {}
+    with open(state.path) as f:
+        chunk = None
+        for line in f:
+            words = line.split()
+            if words and words[0] == "native":
+                chunk = words[1]
+            elif len(words) >= 2 and words[0] in ("hard", "sensitive") and chunk:
+                what = "%s %s" % (chunk, "nearest a rounding boundary" if words[0] == "hard" else
+                                  "depends on the C runtime (%s)" % words[2])
+                names.setdefault(int(words[1], 16), []).append(what)
+    path = os.path.join(HERE, "tests/sweep/hard-angles.txt")
+    with open(path, "w") as f:
+        f.write("# The angles the sweep of every angle found hardest (scripts/sweep-angles.py hard-list\n"
+                "# writes this file): the filter could not settle their rounding, or en-311's result\n"
+                "# would change with a C runtime one unit off. Each is checked against MPFR by\n"
+                "# native.hard_angles.<profile>.\n")
+        for bits in sorted(names):
+            f.write("0x%08x  %s\n" % (bits, "; ".join(names[bits])))
+    print("hard-list: %d angles into %s" % (len(names), os.path.relpath(path, HERE)))
+    return 0
+
+
 def summary(state, target, profiles, bits):
     """The closing line: chunks and angles checked, and what differed, per profile."""
     failed = 0
@@ -238,7 +274,7 @@ def summary(state, target, profiles, bits):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("target", choices=["native", "wine", "guest"])
+    parser.add_argument("target", choices=["native", "wine", "guest", "hard-list"])
     parser.add_argument("--profile", action="append", choices=PROFILES, help="one profile (default: both)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--chunk-bits", type=int, default=24, help="2^N patterns a chunk (default 24)")
@@ -254,7 +290,7 @@ def main():
     NATIVE_DIR = args.native_dir or NATIVE_DIR
     args.profile = args.profile or PROFILES
     state = State(args.state)
-    return {"native": native, "wine": wine, "guest": guest}[args.target](args, state)
+    return {"native": native, "wine": wine, "guest": guest, "hard-list": hard_list}[args.target](args, state)
 
 
 if __name__ == "__main__":
