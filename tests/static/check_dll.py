@@ -190,6 +190,13 @@ def check_imports(pe, args):
                 functions = [i.name.decode() if i.name else f"#{i.ordinal}" for i in entry.imports]
                 failures.append(f"import from {dll} ({', '.join(functions[:5])}): "
                                 f"expected only {sorted(ALLOWED_IMPORTS)}")
+    # en-311's sine and cosine are the C runtime's, not a copy linked into the DLL.
+    if args.profile == "en-311":
+        runtime = {i.name.decode() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+                   if entry.dll.decode().lower() == "msvcrt.dll" for i in entry.imports if i.name}
+        for name in ("sin", "cos"):
+            if name not in runtime:
+                failures.append(f"{name} is not imported from msvcrt.dll: a sine linked into the DLL is not the runtime's")
     return failures
 
 

@@ -4,6 +4,7 @@
 
 #include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "runtime_sine.h"
 
 // π as this profile takes it: the float nearest to 3.141592 (not to π), widened.
 static const double kPiAsTyped = 3.141592025756836;  // 0x1.921fbp+1, bits 0x400921fb00000000
@@ -28,8 +29,8 @@ void FinishSelectionCenter(SelectionCenter* center) {
 RotationTerms PrepareRotation(float angleDegrees) {
     float theta = DegreesToRadians(angleDegrees);
     RotationTerms rotation;
-    rotation.c = RoundToFloat(cos(Widen(theta)));
-    rotation.s = RoundToFloat(sin(Widen(theta)));
+    rotation.c = RoundToFloat(RuntimeCosine(Widen(theta)));
+    rotation.s = RoundToFloat(RuntimeSine(Widen(theta)));
     return rotation;
 }
 
