@@ -117,6 +117,19 @@ FAULTS = [
      "rounding boundary, about one angle in 2^36; it is there for those"),
     ("ja-240: one word of 2/π too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    kWindowWords = 8,", "    kWindowWords = 3,", None),
+    # Faults that move the double-double sine by very little: each shows only on the
+    # angles whose exact sine or cosine lies nearest a rounding boundary, which the sweep
+    # of every angle listed (tests/sweep/hard-angles.txt, native.hard_angles.*).
+    ("ja-240: splitting constant 2^26 + 1", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "double scaled = 134217729.0 * a;", "double scaled = 67108865.0 * a;", None),
+    ("ja-240: two-product's last cross term dropped", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     " + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;", " + x.hi * y.lo + x.lo * y.hi);", None),
+    ("ja-240: a cross term of the double-double product dropped", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "product.lo + (a.hi * b.lo + a.lo * b.hi)", "product.lo + a.hi * b.lo", None),
+    ("ja-240: the window of 2/π one word short", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    kWindowWords = 8,", "    kWindowWords = 7,", None),
+    ("ja-240: one word of the fraction too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
+     "    kFractionWords = 6,", "    kFractionWords = 5,", None),
     ("ja-240: f >= 1/2 not folded", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    bool negative = (fraction[0] & 0x80000000u) != 0;", "    bool negative = false;", None),
     ("ja-240: sign of the sine lost", "arithmetic", "src/uv/ja-240/extended_sine.cpp",

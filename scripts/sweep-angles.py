@@ -200,8 +200,10 @@ def guest(args, state):
     with open(os.path.join(payload, "sweep.sh"), "w") as f:
         f.write("set -e\n" + "\n".join(lines) + "\n")
     started = time.time()
+    # One boot; emulation is slow, and slower still on a busy machine.
+    env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "1800"))
     out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "sweep.sh"],
-                         capture_output=True, text=True)
+                         capture_output=True, text=True, env=env)
     shutil.rmtree(payload, ignore_errors=True)
     matches = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, out.stdout.splitlines()) if m}
     failed = 0
