@@ -108,13 +108,11 @@ FAULTS = [
     ("ja-240: half the Taylor terms left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    for (int k = 13; k >= 0; --k) {", "    for (int k = 6; k >= 0; --k) {", None),
     ("ja-240: three Taylor terms left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 10; k >= 0; --k) {",
-     "the terms left out are below 2^-80 of the sum: the rounding to 64 bits moves for about one angle in "
-     "2^17, too rare for the runs to meet; they are there for those"),
+     "    for (int k = 13; k >= 0; --k) {", "    for (int k = 10; k >= 0; --k) {", None),
     ("ja-240: the last Taylor term left out", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    for (int k = 13; k >= 0; --k) {", "    for (int k = 12; k >= 0; --k) {",
-     "that term is below 2^-100 of the sum: it moves the rounding to 64 bits only within 2^-100 of a "
-     "rounding boundary, about one angle in 2^36; it is there for those"),
+     "that term is below 2^-100 of the sum: only an angle within 2^-90 of a rounding boundary could "
+     "change, and those are the sweep's hard angles, none of which it changes (native.hard_angles)"),
     ("ja-240: one word of 2/π too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    kWindowWords = 8,", "    kWindowWords = 3,", None),
     # Faults that move the double-double sine by very little: each shows only on the
@@ -127,7 +125,10 @@ FAULTS = [
     ("ja-240: a cross term of the double-double product dropped", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "product.lo + (a.hi * b.lo + a.lo * b.hi)", "product.lo + a.hi * b.lo", None),
     ("ja-240: the window of 2/π one word short", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
-     "    kWindowWords = 8,", "    kWindowWords = 7,", None),
+     "    kWindowWords = 8,", "    kWindowWords = 7,",
+     "the words left out weigh below 2^-138 of a quarter turn, and no typed angle comes within 2^-29 of a "
+     "multiple of one (found by scanning them all), so the sine moves by less than 2^-109 of itself: only "
+     "an angle within 2^-90 of a rounding boundary could change, and native.hard_angles shows none does"),
     ("ja-240: one word of the fraction too few", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
      "    kFractionWords = 6,", "    kFractionWords = 5,", None),
     ("ja-240: f >= 1/2 not folded", "arithmetic", "src/uv/ja-240/extended_sine.cpp",
