@@ -2,8 +2,8 @@
 // radian angle, cosine and sine are narrowed to float; the rest is double.
 #include <math.h>
 
-#include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "float_rounding.h"
 
 // π as this profile takes it: the float nearest to 3.141592 (not to π), widened.
 // 3.141592025756836 = 0x1.921FBp+1, double bits 0x400921FB00000000.
