@@ -13,6 +13,10 @@ else()
   find_program(VALGRIND valgrind REQUIRED)
 endif()
 
+# AddressSanitizer and UBSan, every finding fatal: the sanitized unit tests, the
+# sanitized command (tests/native_command) and the fuzz programs (tests/fuzz) use these.
+set(TILVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+
 # One test program from one source against one library. Natively it is registered
 # case by case, and again as a whole under valgrind and as a sanitizer build; under
 # Wine each program is one test (every Wine start costs a second).
@@ -48,9 +52,8 @@ function(tilvane_add_unit_test name source library)
   target_compile_definitions(${name}_sanitized PRIVATE ${arg_DEFINITIONS})
   target_include_directories(${name}_sanitized PRIVATE ${library_includes})
   target_link_libraries(${name}_sanitized PRIVATE ${TILVANE_GTEST})
-  set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  target_compile_options(${name}_sanitized PRIVATE ${sanitizers})
-  target_link_options(${name}_sanitized PRIVATE ${sanitizers})
+  target_compile_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
+  target_link_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
   add_test(NAME sanitized.${name} COMMAND ${name}_sanitized)
   set_tests_properties(sanitized.${name} PROPERTIES LABELS sanitized)
 endfunction()

@@ -1,6 +1,6 @@
 # The plug-in of each profile: Tilvane.dll in <build>/<profile>/, from the shared
 # sources plus the profile's folder res/<profile>/ (its profile.h and Tilvane.rc) and
-# its arithmetic file src/uv/<profile>/.
+# its arithmetic, the library tilvane_uv_<profile> of src/uv/<profile>/.
 enable_language(RC)
 # The templates are UTF-8 sources; windres must turn their texts into UTF-16.
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
@@ -19,28 +19,52 @@ set(TILVANE_CORE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/uv/face_corners.cpp
   ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp)
 
-foreach(profile IN LISTS TILVANE_PROFILES)
-  # Everything of the plug-in but its module entry glue, also linked into tests that
-  # look at its state directly.
-  add_library(tilvane_core_${profile} STATIC ${TILVANE_CORE_SOURCES})
-  target_include_directories(tilvane_core_${profile} PUBLIC
+# One plug-in: its core (everything but the module entry glue, a static library that
+# tests also link to look at its state directly) and Tilvane.dll in <build>/<folder>/,
+# from the profile's folder res/<profile>/ (its profile.h and Tilvane.rc).
+# DEFINITIONS go to the core's sources only.
+function(tilvane_add_plugin name profile folder)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINITIONS;LINK_OPTIONS")
+  add_library(tilvane_core_${name} STATIC ${TILVANE_CORE_SOURCES})
+  target_compile_definitions(tilvane_core_${name} PRIVATE ${arg_DEFINITIONS})
+  target_include_directories(tilvane_core_${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
-  target_link_libraries(tilvane_core_${profile} PUBLIC tilvane_uv_${profile} tilvane_text user32)
-  target_compile_options(tilvane_core_${profile} PRIVATE -fno-exceptions -fno-rtti)
+  target_link_libraries(tilvane_core_${name} PUBLIC tilvane_uv_${profile} tilvane_text user32)
+  target_compile_options(tilvane_core_${name} PRIVATE -fno-exceptions -fno-rtti)
 
-  add_library(tilvane_${profile} SHARED
-    ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc
-    ${TILVANE_DEF})
-  target_link_libraries(tilvane_${profile} PRIVATE tilvane_core_${profile})
-  target_include_directories(tilvane_${profile} PRIVATE
+  add_library(tilvane_${name} SHARED ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc ${TILVANE_DEF})
+  target_link_libraries(tilvane_${name} PRIVATE tilvane_core_${name})
+  target_include_directories(tilvane_${name} PRIVATE
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
-  set_target_properties(tilvane_${profile} PROPERTIES
+  set_target_properties(tilvane_${name} PROPERTIES
     OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}
-    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${profile}/lib)
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
+    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}/lib)
   # The whole core goes in; the .def file alone decides what is exported.
-  target_link_options(tilvane_${profile} PRIVATE -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows -s)
+  target_link_options(tilvane_${name} PRIVATE
+    -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows -s ${arg_LINK_OPTIONS})
+endfunction()
+
+# dist/ holds what the trees built: the deliverables (i686) in dist/<profile>/, the x64
+# DLLs for Wine in dist/x64/<profile>/. Every build of the tree refreshes its copy, so
+# the guest tests and the try command, which take the DLLs from dist/, never meet an
+# older one (tests/guest checks that dist/ holds this tree's DLL).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
+  set(TILVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist)
+else()
+  set(TILVANE_DIST_DIR ${PROJECT_SOURCE_DIR}/dist/x64)
+endif()
+foreach(profile IN LISTS TILVANE_PROFILES)
+  tilvane_add_plugin(${profile} ${profile} ${profile})
+  # Run by every build (a file changed in dist/ by hand is put right too); a copy only
+  # when the files differ.
+  add_custom_target(dist_${profile} ALL
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TILVANE_DIST_DIR}/${profile}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:tilvane_${profile}>
+            ${TILVANE_DIST_DIR}/${profile}/Tilvane.dll
+    DEPENDS tilvane_${profile}
+    VERBATIM)
 endforeach()
 
 # Two throwaway plug-ins that get a calling convention wrong, to prove that the tests
@@ -48,23 +72,8 @@ endforeach()
 # though exported under the plain names, and host function pointers that expect the
 # caller to remove them. On x86-64 there is one convention and nothing to prove.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
-  set(wrong_conventions_exports PLUGIN_EXPORT_CALL=__stdcall)
-  set(wrong_conventions_host_calls HOST_CALL=__cdecl)
-  foreach(kind exports host_calls)
-    add_library(tilvane_core_wrong_${kind} STATIC ${TILVANE_CORE_SOURCES})
-    target_compile_definitions(tilvane_core_wrong_${kind} PRIVATE ${wrong_conventions_${kind}})
-    target_include_directories(tilvane_core_wrong_${kind} PUBLIC
-      ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
-    target_link_libraries(tilvane_core_wrong_${kind} PUBLIC tilvane_uv_en-311 tilvane_text user32)
-    add_library(tilvane_wrong_${kind} SHARED
-      ${PROJECT_SOURCE_DIR}/res/en-311/Tilvane.rc ${TILVANE_DEF})
-    target_link_libraries(tilvane_wrong_${kind} PRIVATE tilvane_core_wrong_${kind})
-    target_include_directories(tilvane_wrong_${kind} PRIVATE
-      ${PROJECT_SOURCE_DIR}/res/en-311 ${PROJECT_SOURCE_DIR}/src/dialog)
-    set_target_properties(tilvane_wrong_${kind} PROPERTIES
-      OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wrong-${kind}
-      ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/wrong-${kind}/lib)
-    target_link_options(tilvane_wrong_${kind} PRIVATE -Wl,--enable-stdcall-fixup)
-  endforeach()
+  tilvane_add_plugin(wrong_exports en-311 wrong-exports DEFINITIONS PLUGIN_EXPORT_CALL=__stdcall
+    LINK_OPTIONS -Wl,--enable-stdcall-fixup)
+  tilvane_add_plugin(wrong_host_calls en-311 wrong-host-calls DEFINITIONS HOST_CALL=__cdecl
+    LINK_OPTIONS -Wl,--enable-stdcall-fixup)
 endif()

@@ -15,10 +15,7 @@ for tree in native x86_64 i686; do
   cmake --build "build/$tree"
 done
 
-for profile in en-311 ja-240; do
-  install -D -m 644 "build/i686/$profile/Tilvane.dll" "dist/$profile/Tilvane.dll"
-  install -D -m 644 "build/x86_64/$profile/Tilvane.dll" "dist/x64/$profile/Tilvane.dll"
-done
+# Each tree's build has copied its DLLs into dist/ (cmake/Plugin.cmake).
 # One zip per profile for users: the DLL and a short text in the profile's code page.
 for profile in en-311 ja-240; do
   package=$(mktemp -d)

@@ -12,7 +12,7 @@ for profile in en-311 ja-240; do
   [ "$profile" = ja-240 ] && lang=ja_JP.UTF-8
   LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
     standin/samples/demo.mesh \
-    --steps "click 1019; type 1013 \"0.1\"; type 1015 \"0.5\"; type 1016 \"0.5\"; type 1017 \"30\"; screenshot docs/dialog-$profile.png; close" \
+    --steps "click selection-center; type move-u \"0.1\"; type scale-u \"0.5\"; type scale-v \"0.5\"; type angle \"30\"; screenshot docs/dialog-$profile.png; close" \
     > /dev/null
   echo "screenshots: docs/dialog-$profile.png"
 done

@@ -1,8 +1,9 @@
 #include "corner_file.h"
 
-#include <windows.h>
 #include <stdio.h>
 #include <string.h>
+
+#include "whole_file.h"
 
 static unsigned Bits(float value) {
     unsigned bits;
@@ -21,18 +22,5 @@ bool WriteCornerFile(const char* path, const HostDocument& document, std::string
             }
         }
     }
-    std::string partial = std::string(path) + ".partial";
-    FILE* file = fopen(partial.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot write " + partial;
-        return false;
-    }
-    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = fclose(file) == 0 && written;
-    if (!written || !MoveFileExA(partial.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(partial.c_str());
-        *error = "cannot write " + std::string(path);
-        return false;
-    }
-    return true;
+    return WriteFileWhole(path, text, error);
 }

@@ -1,5 +1,6 @@
 #include "dialog_driver.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,8 +55,8 @@ static bool Unescape(const std::string& quoted, std::string* text) {
 // What follows a step's verb.
 enum StepArgument {
     kNoArgument,      // anything after the verb is ignored
-    kControl,         // a control identifier
-    kControlAndText,  // a control identifier and a quoted text
+    kControl,         // a control, by name or identifier
+    kControlAndText,  // a control and a text, quoted (with \xHH escapes) or bare
     kKeyName,         // enter, escape or tab
     kPath,            // the rest of the line
 };
@@ -68,6 +69,7 @@ struct DriverVerb {
 
 static const DriverVerb kDriverVerbs[] = {
     {"type", kDriveType, kControlAndText},
+    {"set", kDriveType, kControlAndText},
     {"clear", kDriveClear, kControl},
     {"click", kDriveClick, kControl},
     {"key", kDriveKey, kKeyName},
@@ -81,6 +83,67 @@ static const DriverVerb kDriverVerbs[] = {
     {"screenshot", kDriveScreenshot, kPath},
 };
 
+// The dialog's controls by name: a short name, then the identifier's own name. Names
+// are read without regard to case, with '_' and '-' alike; numbers work too.
+struct ControlName {
+    const char* name;
+    const char* identifierName;
+    int id;
+};
+
+static const ControlName kControlNames[] = {
+    {"center-u", "IDC_CENTER_U", IDC_CENTER_U},
+    {"center-v", "IDC_CENTER_V", IDC_CENTER_V},
+    {"move-u", "IDC_MOVE_U", IDC_MOVE_U},
+    {"move-v", "IDC_MOVE_V", IDC_MOVE_V},
+    {"scale-u", "IDC_SCALE_U", IDC_SCALE_U},
+    {"scale-v", "IDC_SCALE_V", IDC_SCALE_V},
+    {"angle", "IDC_ROTATE", IDC_ROTATE},
+    {"selection-center", "IDC_SELECTION_CENTER", IDC_SELECTION_CENTER},
+    {"ok", "IDOK", IDOK},
+    {"cancel", "IDCANCEL", IDCANCEL},
+};
+
+static std::string NameKey(const std::string& name) {
+    std::string key;
+    for (char c : name) {
+        key += c == '_' ? '-' : (char)tolower((unsigned char)c);
+    }
+    return key;
+}
+
+static std::string ControlNamesList(void) {
+    std::string list;
+    for (const ControlName& control : kControlNames) {
+        list += (list.empty() ? "" : ", ") + std::string(control.name) + " (" + control.identifierName + ", " +
+                std::to_string(control.id) + ")";
+    }
+    return list;
+}
+
+static std::string VerbsList(void) {
+    std::string list;
+    for (const DriverVerb& entry : kDriverVerbs) {
+        list += (list.empty() ? "" : ", ") + std::string(entry.verb);
+    }
+    return list;
+}
+
+// A control by name or by its number (decimal, as the observations write it).
+static bool ReadControl(const std::string& word, int* id) {
+    if (!word.empty() && word.find_first_not_of("-0123456789") == std::string::npos) {
+        *id = atoi(word.c_str());
+        return true;
+    }
+    for (const ControlName& control : kControlNames) {
+        if (NameKey(word) == NameKey(control.name) || NameKey(word) == NameKey(control.identifierName)) {
+            *id = control.id;
+            return true;
+        }
+    }
+    return false;
+}
+
 struct KeyName {
     const char* name;
     int key;
@@ -88,8 +151,8 @@ struct KeyName {
 
 static const KeyName kKeyNames[] = {{"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB}};
 
-// One step from its verb and the rest of its line; false when they do not fit.
-static bool ReadStep(const std::string& verb, const std::string& rest, DriverStep* step) {
+// One step from its verb and the rest of its line; an empty text, or why they do not fit.
+static std::string ReadStep(const std::string& verb, const std::string& rest, DriverStep* step) {
     const DriverVerb* found = nullptr;
     for (const DriverVerb& entry : kDriverVerbs) {
         if (verb == entry.verb) {
@@ -97,19 +160,28 @@ static bool ReadStep(const std::string& verb, const std::string& rest, DriverSte
         }
     }
     if (found == nullptr) {
-        return false;
+        return "no verb '" + verb + "'; the verbs are " + VerbsList() + "; the controls are " + ControlNamesList();
     }
     *step = DriverStep{found->action, 0, ""};
+    std::string word = rest.substr(0, rest.find(' '));
     switch (found->argument) {
     case kNoArgument:
-        return true;
+        return "";
     case kControl:
-        step->control = atoi(rest.c_str());
-        return true;
     case kControlAndText: {
-        step->control = atoi(rest.c_str());
+        if (!ReadControl(word, &step->control)) {
+            return "no control '" + word + "'; the controls are " + ControlNamesList();
+        }
+        if (found->argument == kControl) {
+            return "";
+        }
         size_t space = rest.find(' ');
-        return Unescape(space == std::string::npos ? "" : rest.substr(space + 1), &step->text);
+        std::string text = space == std::string::npos ? "" : rest.substr(space + 1);
+        if (text.empty() || text[0] != '"') {
+            step->text = text;  // a bare text, as it stands
+            return text.empty() ? "no text to type" : "";
+        }
+        return Unescape(text, &step->text) ? "" : "a text that opens a quote must close it";
     }
     case kKeyName:
         for (const KeyName& key : kKeyNames) {
@@ -117,12 +189,12 @@ static bool ReadStep(const std::string& verb, const std::string& rest, DriverSte
                 step->control = key.key;
             }
         }
-        return step->control != 0;
+        return step->control != 0 ? "" : "no key '" + rest + "'; the keys are enter, escape, tab";
     case kPath:
         step->text = rest;
-        return true;
+        return "";
     }
-    return false;
+    return "cannot read it";
 }
 
 bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::string* error) {
@@ -150,8 +222,9 @@ bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::
         std::string verb = line.substr(0, line.find(' '));
         std::string rest = line.size() > verb.size() ? line.substr(verb.size() + 1) : "";
         DriverStep step;
-        if (!ReadStep(verb, rest, &step)) {
-            *error = "cannot read step '" + line + "'";
+        std::string why = ReadStep(verb, rest, &step);
+        if (!why.empty()) {
+            *error = "cannot read step '" + line + "': " + why;
             return false;
         }
         steps->push_back(step);

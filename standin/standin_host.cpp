@@ -7,20 +7,7 @@
 
 #include "float_rounding.h"
 #include "host_calls.h"
-
-bool ReadWholeFile(const char* path, std::string* text) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    char chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text->append(chunk, got);
-    }
-    fclose(file);
-    return true;
-}
+#include "uv_layout_svg.h"
 
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -42,12 +29,12 @@ HWND CreateHostWindow(const char* title) {
 }
 
 BOOL RunScriptedCommand(const PluginModule* plugin, const std::vector<DriverStep>& steps, DriverRecord* record,
-                        unsigned watchdogSeconds) {
+                        unsigned watchdogSeconds, int menuIndex) {
     StartWatchdog(watchdogSeconds, "the plug-in's command");
     if (!steps.empty()) {
         StartDialogDriver(steps, g_standIn.mainWindow, record);
     }
-    BOOL result = plugin->MQModifyObject(0, DocumentHandle());
+    BOOL result = plugin->MQModifyObject(menuIndex, DocumentHandle());
     if (!steps.empty()) {
         StopDialogDriver();
     }
@@ -94,24 +81,17 @@ void PrintCornerBits(FILE* out, const HostDocument& document) {
     }
 }
 
-static void WriteFaces(FILE* svg, const HostObject& object, const char* stroke, double fillOpacity, bool dashed) {
+static std::vector<LayoutFace> LayoutFaces(const HostObject& object) {
+    std::vector<LayoutFace> faces;
     for (const HostFace& face : object.faces) {
-        if (face.corners.empty()) {
-            continue;
-        }
-        fprintf(svg, "  <polygon points=\"");
-        for (const UvCoord& c : face.corners) {
-            fprintf(svg, "%.6g,%.6g ", c.u, c.v);
-        }
-        fprintf(svg, "\" fill=\"%s\" fill-opacity=\"%g\" stroke=\"%s\" stroke-width=\"0.006\"%s/>\n", stroke,
-                fillOpacity, stroke, dashed ? " stroke-dasharray=\"0.02 0.015\"" : "");
+        LayoutFace drawn;
         for (size_t j = 0; j < face.corners.size(); ++j) {
-            if (face.selected[j]) {
-                fprintf(svg, "  <circle cx=\"%.6g\" cy=\"%.6g\" r=\"0.014\" fill=\"%s\"/>\n", face.corners[j].u,
-                        face.corners[j].v, stroke);
-            }
+            drawn.corners.push_back(LayoutCorner{face.corners[j].u, face.corners[j].v});
+            drawn.selected.push_back(j < face.selected.size() && face.selected[j] != 0);
         }
+        faces.push_back(drawn);
     }
+    return faces;
 }
 
 bool WriteUvPicture(const char* path, const HostDocument& before, const HostDocument& after) {
@@ -120,32 +100,9 @@ bool WriteUvPicture(const char* path, const HostDocument& before, const HostDocu
     if (was == nullptr || now == nullptr) {
         return false;
     }
-    float low[2] = {0, 0}, high[2] = {1, 1};  // always show the unit square
-    for (const HostObject* object : {was, now}) {
-        for (const HostFace& face : object->faces) {
-            for (const UvCoord& c : face.corners) {
-                if (isfinite(c.u) && isfinite(c.v)) {
-                    low[0] = std::min(low[0], c.u), high[0] = std::max(high[0], c.u);
-                    low[1] = std::min(low[1], c.v), high[1] = std::max(high[1], c.v);
-                }
-            }
-        }
-    }
-    float margin = 0.08f * std::max(high[0] - low[0], high[1] - low[1]);
-    FILE* svg = fopen(path, "w");
-    if (svg == nullptr) {
-        return false;
-    }
-    // u grows to the right and v downwards, as SVG's x and y do.
-    fprintf(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"480\" height=\"480\" viewBox=\"%g %g %g %g\">\n",
-            low[0] - margin, low[1] - margin, high[0] - low[0] + 2 * margin, high[1] - low[1] + 2 * margin);
-    fprintf(svg, "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"white\"/>\n", low[0] - margin,
-            low[1] - margin, high[0] - low[0] + 2 * margin, high[1] - low[1] + 2 * margin);
-    fprintf(
-        svg,
-        "  <rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"0.004\"/>\n");
-    WriteFaces(svg, *was, "#888888", 0.0, true);
-    WriteFaces(svg, *now, "#1f5fbf", 0.12, false);
-    fprintf(svg, "</svg>\n");
-    return fclose(svg) == 0;
+    UvLayout layout;
+    layout.before = LayoutFaces(*was);
+    layout.after = LayoutFaces(*now);
+    std::string error;
+    return WriteFileWhole(path, UvLayoutSvg(layout), &error);
 }

@@ -1,6 +1,7 @@
-// Profile en-311: English texts for host interface level 0x311. Every value of the
-// plug-in's code that differs between the builds is here; the dialog template is
-// beside it in Tilvane.rc.
+// Profile en-311: English texts for host interface level 0x311. The values of the
+// handshake, the binding list and the texts are here, the dialog template beside it in
+// Tilvane.rc; the arithmetic that differs (narrowing points, degree constant, sine) is
+// in src/uv/en-311/.
 #pragma once
 
 // Which names of the host function list this build binds: the shared ones and en-311's own.

@@ -1,6 +1,7 @@
-// Profile ja-240: Japanese texts for host interface level 0x240. Every value of the
-// plug-in's code that differs between the builds is here; the dialog template is
-// beside it in Tilvane.rc.
+// Profile ja-240: Japanese texts for host interface level 0x240. The values of the
+// handshake, the binding list and the texts are here, the dialog template beside it in
+// Tilvane.rc; the arithmetic that differs (narrowing points, degree constant, sine) is
+// in src/uv/ja-240/.
 #pragma once
 
 // Which names of the host function list this build binds: the shared ones and ja-240's own.

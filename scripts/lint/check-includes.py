@@ -3,17 +3,14 @@
 
 usage: check-includes.py [ROOT]
 
-A part is a folder under src/ (entry, host, uv, dialog, shared) or res/. src/uv holds
-two layers: the arithmetic, which the dialog uses to round what was typed, and the
-command, which runs the dialog; the command's files are a part of their own here.
-Every quoted include is resolved (next to the including file, else by its name
+A part is a folder under src/ (entry, host, uv, dialog, shared) with its subfolders, or
+res/, as the folders are; no part is split or joined for the check. Every quoted include is resolved (next to the including file, else by its name
 anywhere under src/ and res/); one that cannot be found fails the check too.
 """
 import pathlib
 import re
 import sys
 
-COMMAND_FILES = {"modify_command.h", "modify_command.cpp", "face_corners.h", "face_corners.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -21,8 +18,6 @@ def part_of(path, root):
     relative = path.relative_to(root).parts
     if relative[0] == "res":
         return "res"
-    if relative[1] == "uv" and path.name in COMMAND_FILES:
-        return "uv (command)"
     return relative[1]
 
 

@@ -4,8 +4,8 @@
 
 #include <math.h>
 
-#include "../uv/float_rounding.h"
-#include "../uv/uv_transform.h"
+#include "exact_arithmetic.h"
+#include "float_rounding.h"
 #include "number_text.h"
 #include "param_dialog_ids.h"
 #include "process_records.h"

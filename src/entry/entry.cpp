@@ -1,5 +1,6 @@
 // The plug-in's identity, its version handshake and the dispatch of its one command.
-// Everything here but MQModifyObject answers fixed values of the profile.
+// Everything here but DllMain (which keeps the module handle) and MQModifyObject
+// answers fixed values of the profile.
 #include "exports.h"
 
 #include "../uv/modify_command.h"

@@ -3,5 +3,7 @@
 #pragma once
 #include "host_handles.h"
 
-// 1 when the dialog ended with OK and every face was handed back; 0 otherwise.
+// 1 when the dialog ended with OK and the faces were handed back (a face of more than
+// four corners for which no memory could be had is left alone, and the answer is still
+// 1); 0 when the command stopped before handing anything back.
 int RunModifyCommand(DocHandle doc);

@@ -2,7 +2,8 @@
 // The profile's own file (en-311/ or ja-240/) decides where values are narrowed to
 // float and which degree constant is used; callers never see the difference.
 #pragma once
-#include "uv_profile.h"  // RadianAngle, RotationTerms of the profile being built
+#include "exact_arithmetic.h"  // EnterExactArithmetic, LeaveExactArithmetic
+#include "uv_profile.h"        // RadianAngle, RotationTerms of the profile being built
 #include "uv_types.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner);
@@ -18,14 +19,3 @@ UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, co
 
 // One corner, with the whole exact-arithmetic section around it.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);
-
-// The arithmetic relies on rounding to nearest, without flushing tiny values to zero,
-// and ja-240's sine on the x87 unit's full precision. A host may have set either
-// otherwise; the command runs its arithmetic between these two calls, which hand the
-// host's settings back.
-struct FloatingPointControl {
-    uint16_t x87ControlWord;
-    uint32_t sseControlStatus;
-};
-void EnterExactArithmetic(FloatingPointControl* saved);
-void LeaveExactArithmetic(const FloatingPointControl* saved);

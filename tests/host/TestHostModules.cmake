@@ -1,5 +1,5 @@
-# Host modules that export every name of the host function list but one, made from the
-# list itself: one .def file per variant, every name an alias of one stub.
+# Host modules that export the names of the host function list, all of them or all but
+# one, made from the list itself: one .def file per variant, every name an alias of one stub.
 tilvane_expand_list(host_names ${PROJECT_SOURCE_DIR}/src/host/host_function_list.h
   "#define NAME(name, use) name\nHOST_FUNCTION_LIST(NAME, NAME, NAME)")
 

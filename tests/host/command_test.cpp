@@ -65,6 +65,24 @@ const char* const kOddCornerCounts =
 
 const std::string kSixtyFourCharacters = "0." + std::string(61, '0') + "1";
 
+// A number written with leading zeros to 63 characters, the most a field is read at:
+// its last digit is the 63rd character, so a field read at any shorter length reads
+// another number.
+std::string FullLength(const std::string& number) {
+    size_t sign = number[0] == '-' ? 1 : 0;
+    return number.substr(0, sign) + std::string(63 - number.size(), '0') + number.substr(sign);
+}
+
+// Each of the seven fields typed at its full length, each with its own value.
+std::string FullLengthTransform(void) {
+    const char* const kTexts[7] = {"0.25", "0.75", "0.125", "-0.5", "1.5", "0.5", "30"};
+    std::string steps;
+    for (int i = 0; i < 7; ++i) {
+        steps += "type " + std::to_string(1011 + i) + " \"" + FullLength(kTexts[i]) + "\"; ";
+    }
+    return steps + "read 1017; click 1";
+}
+
 // A transform typed into the dialog, with the parameters it must store.
 const char* const kTypedTransform =
     "type 1011 \"0.5\"; type 1012 \"0.5\"; type 1013 \"0.25\"; type 1014 \"-0.125\";"
@@ -113,6 +131,10 @@ std::vector<CommandScenario> Scenarios() {
          kTypedParams, 2, {}},
         {"the current object need not be the first", kSecondObjectCurrent, kTypedTransform, 1, {}, kTransformed,
          kTypedParams, 1, {}},
+        // Every field is read to its 63rd character.
+        {"every field read at its full 63 characters", kSquareAndTriangle, FullLengthTransform(), 1,
+         {"text 1017 \"" + FullLength("30") + "\""}, kTransformed, {0.25f, 0.75f, 0.125f, -0.5f, 1.5f, 0.5f, 30}, 2,
+         {}},
 
         // Every way out but OK hands nothing back.
         {"Cancel", kSquareAndTriangle, "type 1017 \"45\"; click 2", 0, {}, kUnchanged, {}, 0, {}},

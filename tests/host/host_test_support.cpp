@@ -1,27 +1,75 @@
 #include "host_test_support.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "float_rounding.h"
 #include "standin_host.h"
 
-static const ProfileExpectations kProfiles[] = {
-    {"en-311", 0, 0x3101, 0x311, "Tilvane", "No select", "No object", "Empty object"},
-    {"ja-240", 1, 0x2400, 0x240,
-     // 数値Tilvane（仮）
-     "\x90\x94\x92\x6c"
-     "Tilvane"
-     "\x81\x69\x89\xbc\x81\x6a",
-     // オブジェクトが選択されていません。
-     "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67\x82\xaa\x91\x49\x91\xf0\x82\xb3\x82\xea\x82\xc4\x82\xa2"
-     "\x82\xdc\x82\xb9\x82\xf1\x81\x42",
-     // オブジェクトが存在しません。
-     "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67\x82\xaa\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1"
-     "\x81\x42",
-     // オブジェクトが空っぽです。
-     "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4e\x83\x67\x82\xaa\x8b\xf3\x82\xc1\x82\xdb\x82\xc5\x82\xb7\x81\x42"},
+// The texts as the user reads them (UTF-8 here), written from the product's
+// description; the bytes the host receives are derived from them through the profile's
+// code page by the system's own conversion, not copied from the plug-in's header.
+struct ProfileTexts {
+    const char* name;
+    int column;
+    unsigned lowestHostVersion;
+    unsigned interfaceLevel;
+    UINT codePage;
+    const char* menuString;
+    const char* noCurrentObjectText;
+    const char* noObjectText;
+    const char* emptyObjectText;
 };
+
+static const ProfileTexts kProfileTexts[] = {
+    {"en-311", 0, 0x3101, 0x311, 0 /* ASCII */, "Tilvane", "No select", "No object", "Empty object"},
+    {"ja-240", 1, 0x2400, 0x240, 932 /* Shift_JIS */, "数値Tilvane（仮）", "オブジェクトが選択されていません。",
+     "オブジェクトが存在しません。", "オブジェクトが空っぽです。"},
+};
+
+// UTF-8 text in the code page, every character mapped exactly (no default character);
+// code page 0 stands for ASCII, whose bytes are the UTF-8 ones.
+static std::string InCodePage(const char* utf8, UINT codePage) {
+    wchar_t wide[256];
+    char bytes[512];
+    BOOL defaulted = FALSE;
+    int length = 0;
+    if (codePage == 0) {
+        length = 1;
+        for (const char* p = utf8; *p != 0; ++p) {
+            length = (unsigned char)*p < 0x80 ? length : 0;
+        }
+        snprintf(bytes, sizeof bytes, "%s", utf8);
+    } else if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, wide, 256) > 0) {
+        length = WideCharToMultiByte(codePage, 0, wide, -1, bytes, sizeof bytes, nullptr, &defaulted);
+    }
+    if (length <= 0 || defaulted) {
+        fprintf(stderr, "cannot write \"%s\" in code page %u\n", utf8, codePage);
+        exit(2);
+    }
+    return std::string(bytes);
+}
+
+static ProfileExpectations g_expectations;
+static std::string g_encodedTexts[4];
+
+static const ProfileExpectations* ExpectationsOf(const ProfileTexts& texts) {
+    const char* const readable[4] = {texts.menuString, texts.noCurrentObjectText, texts.noObjectText,
+                                     texts.emptyObjectText};
+    for (int i = 0; i < 4; ++i) {
+        g_encodedTexts[i] = InCodePage(readable[i], texts.codePage);
+    }
+    g_expectations = {texts.name,
+                      texts.column,
+                      texts.lowestHostVersion,
+                      texts.interfaceLevel,
+                      g_encodedTexts[0].c_str(),
+                      g_encodedTexts[1].c_str(),
+                      g_encodedTexts[2].c_str(),
+                      g_encodedTexts[3].c_str()};
+    return &g_expectations;
+}
 
 const ProfileExpectations* g_profile;
 PluginModule g_plugin;
@@ -37,9 +85,9 @@ void SetUpPluginTest(int* argc, char** argv, bool initialise) {
             profileName = argv[i] + 10;
         }
     }
-    for (const ProfileExpectations& profile : kProfiles) {
-        if (profileName != nullptr && strcmp(profile.name, profileName) == 0) {
-            g_profile = &profile;
+    for (const ProfileTexts& texts : kProfileTexts) {
+        if (profileName != nullptr && strcmp(texts.name, profileName) == 0) {
+            g_profile = ExpectationsOf(texts);
         }
     }
     if (g_pluginPath.empty() || g_profile == nullptr) {
@@ -67,14 +115,14 @@ void LoadDocument(const char* meshText) {
     g_standIn.log.clear();
 }
 
-BOOL RunCommand(const char* steps, DriverRecord* record) {
+BOOL RunCommand(const char* steps, DriverRecord* record, int menuIndex) {
     std::vector<DriverStep> parsed;
     std::string error;
     if (!ParseDriverScript(steps, &parsed, &error)) {
         ADD_FAILURE() << "steps: " << error;
         return -1;
     }
-    BOOL result = RunScriptedCommand(&g_plugin, parsed, record, 60);
+    BOOL result = RunScriptedCommand(&g_plugin, parsed, record, 60, menuIndex);
     EXPECT_EQ("", record->failure);
     return result;
 }

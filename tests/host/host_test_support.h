@@ -13,7 +13,8 @@
 #include "uv_transform.h"
 
 // The profile's user-visible values, written here from the product's description,
-// independently of the plug-in's own profile header.
+// independently of the plug-in's own profile header; the texts are the bytes the host
+// receives, in the profile's code page (derived from readable text by the system).
 struct ProfileExpectations {
     const char* name;
     int column;  // 0 en-311, 1 ja-240: the column of two-profile tables
@@ -36,8 +37,8 @@ void SetUpPluginTest(int* argc, char** argv, bool initialise);
 // Replaces the stand-in document and empties the call log.
 void LoadDocument(const char* meshText);
 
-// Runs MQModifyObject(0) with the driver playing `steps`.
-BOOL RunCommand(const char* steps, DriverRecord* record);
+// Runs MQModifyObject(menuIndex) with the driver playing `steps`.
+BOOL RunCommand(const char* steps, DriverRecord* record, int menuIndex = 0);
 
 // The message box line the driver records for one of the profile's warnings.
 std::string WarningSeen(const char* text);

@@ -1,6 +1,7 @@
 // The plug-in's seven exports as the host meets them, through the real DLL: its identity,
 // the version handshake, and binding by name, with the plug-in's own calls of
 // LoadLibraryA, GetProcAddress and FreeLibrary watched through its import table.
+#include <limits.h>
 #include <string.h>
 
 #include "host_function_list.h"
@@ -107,7 +108,8 @@ TEST(Identity, FixedAnswers) {
 
 // The name: the profile's words, exactly four separators, then a notice.
 TEST(Identity, NameText) {
-    const char* const kWords[2] = {"Tilvane ver.1.00 (en 1.1)", "\x90\x94\x92\x6cTilvane\x81\x69\x89\xbc\x81\x6a"};
+    // ja-240's words are its menu string, in code page 932 (host_test_support.cpp).
+    const char* const kWords[2] = {"Tilvane ver.1.00 (en 1.1)", g_profile->menuString};
     const char* const kSeparators[2] = {"    ", "\x81\x40\x81\x40\x81\x40\x81\x40"};
     const char* name = g_plugin.MQGetPlugInName();
     EXPECT_EQ(name, g_plugin.MQGetPlugInName());
@@ -122,6 +124,28 @@ TEST(Identity, NameText) {
 
 // --- Lifecycle --------------------------------------------------------------------
 
+// Every menu index but 0: MQModifyObject answers FALSE and does nothing, before MQInit
+// and after a complete one alike.
+const int kOtherMenuIndices[] = {1, 2, -1, -2, 255, 256, 0x10000, INT_MAX, INT_MIN};
+
+// Calls MQModifyObject with each other index while the driver stands ready to cancel a
+// dialog, so that a command run by mistake shows in the observations and the host calls
+// instead of waiting for a person.
+void ExpectOtherIndicesDoNothing(void) {
+    for (int index : kOtherMenuIndices) {
+        SCOPED_TRACE(index);
+        HostDocument before = g_standIn.document;
+        g_standIn.log.clear();
+        g_kernelCalls.clear();
+        DriverRecord record;
+        EXPECT_EQ(FALSE, RunCommand("expect-open; click 2", &record, index));
+        EXPECT_TRUE(SameLines({"the command returned before step 1"}, record.observations));
+        EXPECT_TRUE(SameLines({}, CallLog()));
+        EXPECT_TRUE(SameLines({}, g_kernelCalls));
+        EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, nullptr));
+    }
+}
+
 // One sequence, as a host lives it: commands before any MQInit, failed bindings, then a
 // complete one. Steps depend on the ones before, so they share one test.
 TEST(Lifecycle, FromLoadToACompleteCommand) {
@@ -130,10 +154,8 @@ TEST(Lifecycle, FromLoadToACompleteCommand) {
     HostDocument before = g_standIn.document;
 
     // Menu indices other than 0 do nothing, and before MQInit neither does index 0.
-    for (int index : {1, -1, 0}) {
-        SCOPED_TRACE(index);
-        EXPECT_EQ(0, g_plugin.MQModifyObject(index, DocumentHandle()));
-    }
+    ExpectOtherIndicesDoNothing();
+    EXPECT_EQ(0, g_plugin.MQModifyObject(0, DocumentHandle()));
     EXPECT_TRUE(SameLines({}, CallLog()));
     EXPECT_TRUE(SameLines({}, g_kernelCalls));
 
@@ -166,7 +188,9 @@ TEST(Lifecycle, FromLoadToACompleteCommand) {
     EXPECT_EQ(1, RunCommand("type 1015 \"0.5\"; type 1016 \"0.5\"; click 1", &record));
     TransformParams params = {0, 0, 0, 0, 0.5f, 0.5f, 0};
     EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &params));
-    EXPECT_EQ(0, g_plugin.MQModifyObject(1, DocumentHandle()));
+
+    // With the table bound, still nothing for any other index.
+    ExpectOtherIndicesDoNothing();
 }
 
 }  // namespace

@@ -84,39 +84,88 @@ TEST(MeshText, RefusedWithItsLine) {
     }
 }
 
-TEST(DialogScript, StepsInOrder) {
-    std::vector<DriverStep> steps;
-    std::string error;
-    ASSERT_TRUE(
-        ParseDriverScript("# the user\ntype 1013 \"a;b\\x41\"; key tab\n  click 1019 ;close\n"
-                          "read 1011; screenshot /tmp/a b.png\nexpect-open",
-                          &steps, &error))
-        << error;
-    struct Expected {
-        DriverAction action;
-        int control;
-        const char* text;
-    };
-    const Expected kExpected[] = {
-        {kDriveType, 1013, "a;bA"}, {kDriveKey, VK_TAB, ""}, {kDriveClick, 1019, ""},
-        {kDriveClose, 0, ""},       {kDriveRead, 1011, ""},  {kDriveScreenshot, 0, "/tmp/a b.png"},
-        {kDriveExpectOpen, 0, ""},
-    };
-    ASSERT_EQ(sizeof kExpected / sizeof kExpected[0], steps.size());
-    for (size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(kExpected[i].action, steps[i].action) << "step " << i;
-        EXPECT_EQ(kExpected[i].control, steps[i].control) << "step " << i;
-        EXPECT_EQ(kExpected[i].text, steps[i].text) << "step " << i;
+struct ExpectedStep {
+    DriverAction action;
+    int control;
+    const char* text;
+};
+
+struct ScriptRow {
+    const char* name;
+    const char* script;
+    std::vector<ExpectedStep> steps;
+};
+
+// Scripts and the steps read from them: every kind of step, comments, ';' inside
+// quotes; and the fields and buttons by name, as a user writes them (the short names
+// and the identifiers' own, in any case, with '_' or '-'; a bare text typed as it stands).
+const ScriptRow kScriptRows[] = {
+    {"steps in order",
+     "# the user\ntype 1013 \"a;b\\x41\"; key tab\n  click 1019 ;close\nread 1011; screenshot /tmp/a "
+     "b.png\nexpect-open",
+     {{kDriveType, 1013, "a;bA"},
+      {kDriveKey, VK_TAB, ""},
+      {kDriveClick, 1019, ""},
+      {kDriveClose, 0, ""},
+      {kDriveRead, 1011, ""},
+      {kDriveScreenshot, 0, "/tmp/a b.png"},
+      {kDriveExpectOpen, 0, ""}}},
+    {"controls by name",
+     "set IDC_ROTATE 45; type angle \"30\"; type center-u 0.5; read CENTER_V; clear move-u; read idc_move_v;"
+     "type scale_u 2; selection scale-v; click selection-center; click Cancel; click IDOK; click ok",
+     {{kDriveType, 1017, "45"},
+      {kDriveType, 1017, "30"},
+      {kDriveType, 1011, "0.5"},
+      {kDriveRead, 1012, ""},
+      {kDriveClear, 1013, ""},
+      {kDriveRead, 1014, ""},
+      {kDriveType, 1015, "2"},
+      {kDriveSelection, 1016, ""},
+      {kDriveClick, 1019, ""},
+      {kDriveClick, 2, ""},
+      {kDriveClick, 1, ""},
+      {kDriveClick, 1, ""}}},
+};
+
+TEST(DialogScript, StepsRead) {
+    for (const ScriptRow& row : kScriptRows) {
+        SCOPED_TRACE(row.name);
+        std::vector<DriverStep> steps;
+        std::string error;
+        ASSERT_TRUE(ParseDriverScript(row.script, &steps, &error)) << error;
+        ASSERT_EQ(row.steps.size(), steps.size());
+        for (size_t i = 0; i < steps.size(); ++i) {
+            EXPECT_EQ(row.steps[i].action, steps[i].action) << "step " << i;
+            EXPECT_EQ(row.steps[i].control, steps[i].control) << "step " << i;
+            EXPECT_EQ(row.steps[i].text, steps[i].text) << "step " << i;
+        }
     }
 }
 
 TEST(DialogScript, Refused) {
-    const char* const kRefused[] = {"key space", "type 1013 0.1", "press 1", "click 1; wait"};
+    const char* const kRefused[] = {"key space",     "type 1013 \"0.1", "type 1013",       "press 1",
+                                    "click 1; wait", "click rotate",    "type IDC_NONE 1", "read"};
     for (const char* script : kRefused) {
         std::vector<DriverStep> steps;
         std::string error;
         EXPECT_FALSE(ParseDriverScript(script, &steps, &error)) << script;
     }
+}
+
+// A step that cannot be read says which verbs and controls there are.
+TEST(DialogScript, RefusalNamesTheControls) {
+    std::vector<DriverStep> steps;
+    std::string error;
+    EXPECT_FALSE(ParseDriverScript("press IDC_ROTATE 45", &steps, &error));
+    EXPECT_NE(std::string::npos, error.find("no verb 'press'")) << error;
+    EXPECT_NE(std::string::npos, error.find("type, set, clear, click")) << error;
+    EXPECT_NE(std::string::npos, error.find("angle (IDC_ROTATE, 1017)")) << error;
+    EXPECT_FALSE(ParseDriverScript("click centre", &steps, &error));
+    EXPECT_NE(std::string::npos, error.find("no control 'centre'; the controls are center-u (IDC_CENTER_U, 1011)"))
+        << error;
+    EXPECT_NE(std::string::npos, error.find("selection-center (IDC_SELECTION_CENTER, 1019), ok (IDOK, 1), "
+                                            "cancel (IDCANCEL, 2)"))
+        << error;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //   TILVANE_DIFFERENTIAL_START    the generator's start value (default: from the clock);
 //                                 printed, so that any run can be repeated
 // A difference is printed as a row ready to paste into the table of
-// tests/uv_arithmetic_test.cpp, with both profiles' expected bits.
+// tests/arithmetic_rows.h, with both profiles' expected bits.
 #include <gtest/gtest.h>
 
 #include <locale.h>

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
+
 struct ModelUv {
     float u;
     float v;  // grows downwards, as the host's
@@ -78,11 +80,6 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
 // first selected object's material names, else over the unit square. `note` says which.
 bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const char* svgPath, std::string* note,
                   std::string* error);
-
-bool ReadWholeFile(const std::string& path, std::string* bytes);
-// Writes `bytes` to `path` through a temporary file beside it, so that `path` is either
-// complete or untouched.
-bool WriteFileWhole(const char* path, const std::string& bytes, std::string* error);
 
 inline uint32_t FloatBits(float value) {
     uint32_t bits;

@@ -2,11 +2,10 @@
 // own texture.
 #include <assimp/material.h>
 #include <assimp/texture.h>
-#include <math.h>
-
 #include <algorithm>
 
 #include "model.h"
+#include "uv_layout_svg.h"
 
 // The library's own encoder is not exported from its shared object; this is RFC 4648's.
 static std::string Base64(const std::string& text) {
@@ -91,30 +90,15 @@ static std::string TextureData(const Model& model, std::string* note) {
     return std::string("data:") + type + ";base64," + Base64(bytes);
 }
 
-static void WriteFaces(std::string* svg, const ModelObject& object, const ModelUv* corners, const char* colour,
-                       double stroke, double fillOpacity, bool dashed, double dot) {
-    char text[256];
+// The faces of one object, each corner's coordinate taken from `corners`.
+static void AddFaces(std::vector<LayoutFace>* faces, const ModelObject& object, const ModelUv* corners) {
     for (size_t f = 0; f + 1 < object.faceStart.size(); ++f) {
-        *svg += "<polygon points=\"";
+        LayoutFace face;
         for (unsigned c = object.faceStart[f]; c < object.faceStart[f + 1]; ++c) {
-            snprintf(text, sizeof text, "%.7g,%.7g ", corners[c].u, corners[c].v);
-            *svg += text;
+            face.corners.push_back(LayoutCorner{corners[c].u, corners[c].v});
+            face.selected.push_back(object.selected[c] != 0);
         }
-        snprintf(text, sizeof text, "\" fill=\"%s\" fill-opacity=\"%g\" stroke=\"%s\" stroke-width=\"%.4g\"", colour,
-                 fillOpacity, colour, stroke);
-        *svg += text;
-        if (dashed) {
-            snprintf(text, sizeof text, " stroke-dasharray=\"%.4g %.4g\"", 3 * stroke, 2 * stroke);
-            *svg += text;
-        }
-        *svg += "/>\n";
-    }
-    for (size_t c = 0; c < object.uv.size(); ++c) {
-        if (object.selected[c] && dot > 0) {
-            snprintf(text, sizeof text, "<circle cx=\"%.7g\" cy=\"%.7g\" r=\"%.4g\" fill=\"%s\"/>\n", corners[c].u,
-                     corners[c].v, dot, colour);
-            *svg += text;
-        }
+        faces->push_back(face);
     }
 }
 
@@ -125,73 +109,16 @@ bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const c
                  std::to_string(CornerCount(model));
         return false;
     }
-    // Objects with a selected corner are drawn; the view holds them and the unit square.
-    std::vector<size_t> firstCorner;
-    std::vector<bool> drawn;
-    double low[2] = {0, 0}, high[2] = {1, 1};
+    // Objects with a selected corner are drawn.
+    UvLayout layout;
     size_t first = 0;
     for (const ModelObject& object : model.objects) {
-        bool any = std::find(object.selected.begin(), object.selected.end(), 1) != object.selected.end();
-        firstCorner.push_back(first);
-        drawn.push_back(any);
-        for (size_t c = 0; any && c < object.uv.size(); ++c) {
-            for (const ModelUv& p : {object.uv[c], after[first + c]}) {
-                if (isfinite(p.u) && isfinite(p.v)) {
-                    low[0] = std::min(low[0], (double)p.u), high[0] = std::max(high[0], (double)p.u);
-                    low[1] = std::min(low[1], (double)p.v), high[1] = std::max(high[1], (double)p.v);
-                }
-            }
+        if (std::find(object.selected.begin(), object.selected.end(), 1) != object.selected.end()) {
+            AddFaces(&layout.before, object, object.uv.data());
+            AddFaces(&layout.after, object, &after[first]);
         }
         first += object.uv.size();
     }
-    double extent = std::max(high[0] - low[0], high[1] - low[1]);
-    double margin = 0.04 * extent;
-    double x = low[0] - margin, y = low[1] - margin;
-    double width = high[0] - low[0] + 2 * margin, height = high[1] - low[1] + 2 * margin;
-    int pixels = 720;
-    double stroke = extent / 600, dot = extent / 250;
-
-    std::string svg;
-    char text[512];
-    // u grows to the right and v downwards, as SVG's x and y do.
-    snprintf(text, sizeof text,
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-             "width=\"%d\" height=\"%d\" viewBox=\"%.9g %.9g %.9g %.9g\">\n"
-             "<rect x=\"%.9g\" y=\"%.9g\" width=\"%.9g\" height=\"%.9g\" fill=\"white\"/>\n",
-             pixels, (int)lround(pixels * height / width), x, y, width, height, x, y, width, height);
-    svg += text;
-    std::string image = TextureData(model, note);
-    if (!image.empty()) {
-        // The texture repeats as a renderer repeats it; a few hundred copies at most.
-        long u0 = (long)floor(x), u1 = (long)ceil(x + width), v0 = (long)floor(y), v1 = (long)ceil(y + height);
-        if ((u1 - u0) * (v1 - v0) > 400) {
-            u0 = 0, u1 = 1, v0 = 0, v1 = 1;
-        }
-        svg += "<defs><image id=\"texture\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" xlink:href=\"" +
-               image + "\"/></defs>\n";
-        for (long v = v0; v < v1; ++v) {
-            for (long u = u0; u < u1; ++u) {
-                snprintf(text, sizeof text, "<use xlink:href=\"#texture\" x=\"%ld\" y=\"%ld\"%s/>\n", u, v,
-                         u == 0 && v == 0 ? "" : " opacity=\"0.45\"");
-                svg += text;
-            }
-        }
-    }
-    snprintf(
-        text, sizeof text,
-        "<rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" fill=\"none\" stroke=\"#555555\" stroke-width=\"%.4g\"/>\n",
-        stroke);
-    svg += text;
-    for (size_t o = 0; o < model.objects.size(); ++o) {
-        if (drawn[o]) {
-            WriteFaces(&svg, model.objects[o], model.objects[o].uv.data(), "#707070", stroke, 0.0, true, 0);
-        }
-    }
-    for (size_t o = 0; o < model.objects.size(); ++o) {
-        if (drawn[o]) {
-            WriteFaces(&svg, model.objects[o], &after[firstCorner[o]], "#1f5fbf", stroke, 0.15, false, dot);
-        }
-    }
-    svg += "</svg>\n";
-    return WriteFileWhole(svgPath, svg, error);
+    layout.textureData = TextureData(model, note);
+    return WriteFileWhole(svgPath, UvLayoutSvg(layout), error);
 }

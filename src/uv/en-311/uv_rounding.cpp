@@ -2,8 +2,8 @@
 // radian angle, cosine and sine are narrowed to float; the rest is double.
 #include <math.h>
 
-#include "../float_rounding.h"
 #include "../uv_transform.h"
+#include "float_rounding.h"
 #include "runtime_sine.h"
 
 // π as this profile takes it: the float nearest to 3.141592 (not to π), widened.

@@ -5,10 +5,10 @@
 #include <math.h>
 #include <stdint.h>
 
-#include "../float_rounding.h"
 #include "../uv_transform.h"
 #include "double_pair.h"
 #include "extended_sine.h"
+#include "float_rounding.h"
 
 typedef long double Extended;
 

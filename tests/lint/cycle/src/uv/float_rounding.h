@@ -1,0 +1,2 @@
+// A fixture of lint.includes_cycle.
+#pragma once
