@@ -124,8 +124,8 @@ TEST(Identity, NameText) {
 
 // --- Lifecycle --------------------------------------------------------------------
 
-// Every menu index but 0: MQModifyObject answers FALSE and does nothing, before MQInit
-// and after a complete one alike.
+// Every menu index but 0: MQModifyObject answers FALSE and does nothing, even with the
+// host's functions bound.
 const int kOtherMenuIndices[] = {1, 2, -1, -2, 255, 256, 0x10000, INT_MAX, INT_MIN};
 
 // Calls MQModifyObject with each other index while the driver stands ready to cancel a
@@ -153,9 +153,13 @@ TEST(Lifecycle, FromLoadToACompleteCommand) {
     LoadDocument("object vertices 3\nface 3  0 0  1 0  1 1  select all\n");
     HostDocument before = g_standIn.document;
 
-    // Menu indices other than 0 do nothing, and before MQInit neither does index 0.
-    ExpectOtherIndicesDoNothing();
-    EXPECT_EQ(0, g_plugin.MQModifyObject(0, DocumentHandle()));
+    // Before MQInit no index does anything, 0 included. A few calls only: a plug-in whose
+    // exports remove their own arguments must reach MQInit's lookups below, where its
+    // fault shows as such, before the stack it unbalances ends the program.
+    for (int index : {1, -1, 0}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(0, g_plugin.MQModifyObject(index, DocumentHandle()));
+    }
     EXPECT_TRUE(SameLines({}, CallLog()));
     EXPECT_TRUE(SameLines({}, g_kernelCalls));
 
