@@ -28,7 +28,7 @@
 //     the argument above, and the ends of the interval (hi + lo ± 2·bound·|hi|, each
 //     within 2^-105·|hi| of the exact end) lie outside the true interval.
 // No operation here under- or overflows: 2^-160 <= |θ|, every part stays above 2^-500.
-// The program's --check-filter mode compares this value with MPFR on random angles and
+// The sweep program's check-filter mode compares this value with MPFR on random angles and
 // prints the largest error seen, in bits.
 #include "rotation_filter.h"
 
