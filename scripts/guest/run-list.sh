@@ -9,8 +9,10 @@ echo "guest: up $(uptime_seconds) s when the programs start"
 timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done' ||
   echo "guest: the X server did not answer within 120 s"
 # One Wine for the whole list: without a persistent server, Wine's own processes (the
-# services, the desktop) end after each program and start anew for the next, some
-# 20 to 40 s each time under emulation. guest-init ends the server after the list.
+# services, the desktop) end after each program and start anew for the next, up to
+# tens of seconds each time under emulation. After a line that failed, Wine starts
+# anew, so that what a failing program left behind cannot touch the next one.
+# guest-init ends the server after the list.
 wineserver -p
 while IFS= read -r line; do
   [ -n "$line" ] || continue
@@ -22,6 +24,9 @@ while IFS= read -r line; do
   else
     verdict="FAIL (exit $?)"
     failed=$((failed + 1))
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    wineserver -p
   fi
   tenths=$((($(date +%s%N) - start) / 100000000))
   echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
