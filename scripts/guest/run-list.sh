@@ -8,12 +8,8 @@ echo "guest: up $(uptime_seconds) s when the programs start"
 # start-up waits for it; a window made before then fails.
 timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done' ||
   echo "guest: the X server did not answer within 120 s"
-# One Wine for the whole list: without a persistent server, Wine's own processes (the
-# services, the desktop) end after each program and start anew for the next, up to
-# tens of seconds each time under emulation. After a line that failed, Wine starts
-# anew, so that what a failing program left behind cannot touch the next one.
-# guest-init ends the server after the list.
-wineserver -p
+# After a line that failed, whatever Wine it left behind is ended, so that a program
+# stopped by its watchdog cannot make the next one fail too.
 while IFS= read -r line; do
   [ -n "$line" ] || continue
   echo "guest: run: $line"
@@ -26,7 +22,6 @@ while IFS= read -r line; do
     failed=$((failed + 1))
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
-    wineserver -p
   fi
   tenths=$((($(date +%s%N) - start) / 100000000))
   echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
