@@ -11,10 +11,12 @@ guest_boot() {
   mkdir -p "$control"
   printf '%s\n' "$script" > "$control/script"
   # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
+  # On a starved host the kernel's check of the emulated timer fails and it panics at
+  # boot (no_timer_check skips that check, as for any virtual machine).
   timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
     qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max,-smap -m 2048 -smp 2 \
       -kernel "$image/vmlinuz" -initrd "$image/initrd" \
-      -append "console=ttyS0 quiet loglevel=3 panic=1" \
+      -append "console=ttyS0 quiet loglevel=3 panic=1 no_timer_check" \
       -drive file="$image/root.img",format=raw,if=virtio "${snapshot[@]}" \
       -virtfs local,path="$share",mount_tag=payload,security_model=none,id=payload \
       -display none -monitor none -serial stdio -nic none -no-reboot < /dev/null || rc=$?

@@ -9,8 +9,10 @@ dir=${TILVANE_GUEST_DIR:-$HOME/.cache/tilvane/guest}
 suite=bookworm
 
 host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
-guest_packages=(wine wine32 wine64 fonts-wine xvfb xauth x11-utils xdotool
-                locales fonts-ipafont-gothic procps)
+# 32-bit Wine alone (the prefix is 32-bit: wine64 and its amd64 libraries would double
+# the root file system and go unused), a virtual display and xdpyinfo to wait for it,
+# the Japanese locale and font.
+guest_packages=(wine wine32 fonts-wine xvfb x11-utils locales fonts-ipafont-gothic procps)
 
 bash "$here/../install-packages.sh" "${host_packages[@]}"
 
@@ -23,6 +25,9 @@ fi
 
 echo "guest: building the image in $dir (a few minutes)"
 start=$SECONDS
+# Each step's time, for the log of the test that builds the image.
+step_start=$SECONDS
+step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 work="$dir.work"
 umount "$work/root/proc" 2>/dev/null || true
 rm -rf --one-file-system "$work"
@@ -62,6 +67,7 @@ include=()
 case $mirror in https:*) include=(--include=ca-certificates) ;; esac
 debootstrap --variant=minbase --arch=amd64 "${include[@]}" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
   { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+step_done "base system (debootstrap)"
 [ -L "$root/proc" ] && { rm "$root/proc"; mkdir "$root/proc"; }
 echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$root/etc/apt/sources.list"
 printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
@@ -78,6 +84,7 @@ in_root apt-get update -qq
 in_root apt-get install -y -qq --no-install-recommends "${guest_packages[@]}" >"$work/apt.log" 2>&1 ||
   echo "guest: some package scripts are left to the first boot"
 [ -x "$root/usr/lib/wine/wine" ] || { tail -20 "$work/apt.log" >&2; exit 1; }
+step_done "packages"
 in_root locale-gen >/dev/null
 kernel_package=$(in_root apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
 chroot "$root" sh -c "cd /tmp && apt-get download -qq $kernel_package"
@@ -107,11 +114,13 @@ modprobe -a -d "$work/kernel" -S "$kver" --show-depends \
   done
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/initrd"
 rm -rf "$work/kernel" "$initramfs"
+step_done "locale, kernel and initramfs"
 
 # The root image, filled straight from the folder.
 truncate -s 8G "$work/root.img"
 mkfs.ext4 -q -F -L guest -d "$root" "$work/root.img"
 rm -rf "$root"
+step_done "root image ($(du -sm "$work/root.img" | cut -f1) MB)"
 
 # The first boot finishes the packages and prepares the Wine prefix, into the image.
 share="$work/share"
@@ -121,6 +130,7 @@ source "$here/boot.sh"
 TILVANE_GUEST_TIMEOUT=1200 guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
   { tail -30 "$work/prepare.log" >&2; exit 1; }
 rm -rf "$share"
+step_done "first boot (package scripts, Wine prefix)"
 
 echo "$stamp" > "$work/stamp"
 rm -rf --one-file-system "$dir"

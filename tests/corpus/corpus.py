@@ -5,18 +5,23 @@ stand-in host with a mixed selection (whole faces and single corners) and the tr
 of transform.steps typed into the dialog, and every corner checked against the
 reference: each selected corner bit for bit, every other one unchanged.
 
-  corpus.py prepare WORK                 read every model of the corpus (the fixture)
-  corpus.py wine WORK PROFILE PLUGIN HOST
+  corpus.py prepare MODELS               read every model of the corpus into MODELS (the
+                                         fixture)
+  corpus.py wine WORK MODELS PROFILE PLUGIN HOST
                                          one Wine start of HOST (tilvane-model-host.exe)
                                          for all models, then the check
-  corpus.py write WORK PROFILE          every model written back with that run's corners
-  corpus.py guest WORK HOST PLUGIN_EN PLUGIN_JA
+  corpus.py write WORK MODELS PROFILE    every model written back with that run's corners
+  corpus.py guest WORK MODELS HOST PLUGIN_EN PLUGIN_JA
                                          the subset with the largest faces and meshes, on
-                                         both 32-bit DLLs in one boot of the emulated machine
+                                         both 32-bit DLLs in one boot of the emulated machine;
+                                         MODELS is used when prepare filled it from the
+                                         present tool and corpus, else the corpus is read
+                                         into WORK/models
 
 The native tools come from the native tree (TILVANE_NATIVE_TREE, default build/native).
 """
 import concurrent.futures
+import hashlib
 import os
 import re
 import shlex
@@ -58,35 +63,58 @@ def parallel(function, items):
         return list(pool.map(function, items))
 
 
-def read_table(work):
+def read_table(models_dir):
     """The models that prepare found: one dict per model, in corpus order."""
     models = []
-    with open(os.path.join(work, "models.tsv")) as table:
+    with open(os.path.join(models_dir, "models.tsv")) as table:
         for line in table:
             index, path, objects, faces, corners, largest, selected = line.rstrip("\n").split("\t")
             models.append(dict(index=index, path=path, objects=int(objects), faces=int(faces),
                                corners=int(corners), largest=int(largest), selected=int(selected),
-                               mesh=os.path.join(work, "models", index + ".mesh"),
-                               selected_corners=os.path.join(work, "models", index + ".selected")))
+                               mesh=os.path.join(models_dir, index + ".mesh"),
+                               selected_corners=os.path.join(models_dir, index + ".selected")))
     return models
 
 
-def prepare(work):
+def corpus_files():
+    return sorted(os.path.join(folder, name) for folder, _, names in os.walk(CORPUS) for name in names
+                  if not os.path.relpath(folder, CORPUS).startswith("invalid"))
+
+
+def inputs_identity(files):
+    """What the prepared models follow from: the model tool and the libraries it loads,
+    the corpus files, and this script. The same identity means the same models."""
+    digest = hashlib.sha256()
+    for path in [model_tool(), os.path.abspath(__file__)]:
+        with open(path, "rb") as f:
+            digest.update(f.read())
+    ldd = subprocess.run(["ldd", model_tool()], capture_output=True, text=True).stdout
+    libraries = sorted(set(re.findall(r"=> (/\S+)", ldd)))
+    for path in libraries + files:
+        stat = os.stat(path)
+        digest.update(("%s %d %d\n" % (os.path.realpath(path), stat.st_size, stat.st_mtime_ns)).encode())
+    return digest.hexdigest()
+
+
+def prepare(models_dir):
     """Reads every model of the corpus but the invalid/ folder (its own test) into a mesh
-    text. A model the library refuses or that has no texture coordinates is left out; any
-    other outcome (a crash) fails."""
+    text in MODELS_DIR. A model the library refuses or that has no texture coordinates is
+    left out; any other outcome (a crash) fails. The identity of the inputs is written
+    last, once every model is in place."""
     if not os.path.isdir(CORPUS):
         fail(CORPUS + " is missing: scripts/setup.sh installs assimp-testmodels")
-    files = sorted(os.path.join(folder, name) for folder, _, names in os.walk(CORPUS) for name in names
-                   if not os.path.relpath(folder, CORPUS).startswith("invalid"))
-    os.makedirs(os.path.join(work, "models"), exist_ok=True)
+    files = corpus_files()
+    stamp = os.path.join(models_dir, "prepared-from")
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    os.makedirs(models_dir, exist_ok=True)
 
     def read(numbered):
         number, path = numbered
         index = "%03d" % number
-        mesh = os.path.join(work, "models", index + ".mesh")
+        mesh = os.path.join(models_dir, index + ".mesh")
         run = subprocess.run([model_tool(), "import", path, mesh, "--select", SELECTION,
-                              "--selected-corners", os.path.join(work, "models", index + ".selected")],
+                              "--selected-corners", os.path.join(models_dir, index + ".selected")],
                              capture_output=True, text=True, errors="replace")
         return index, path, run
 
@@ -103,12 +131,24 @@ def prepare(work):
             untextured += 1
         else:
             fail("%s: tilvane-model import ended with %d\n%s" % (path, run.returncode, run.stderr))
-    with open(os.path.join(work, "models.tsv"), "w") as table:
+    with open(os.path.join(models_dir, "models.tsv"), "w") as table:
         table.write("".join(row + "\n" for row in rows))
     print("corpus: %d files read in %.1f s: %d with texture coordinates, %d without, %d refused by the library"
           % (len(files), time.monotonic() - started, len(rows), untextured, refused))
     if not rows:
         fail("no textured model found")
+    with open(stamp, "w") as out:
+        out.write(inputs_identity(files) + "\n")
+
+
+def prepared(models_dir):
+    """True when prepare filled MODELS_DIR from the present tool, libraries and corpus."""
+    try:
+        with open(os.path.join(models_dir, "prepared-from")) as stamp:
+            recorded = stamp.read().strip()
+    except OSError:
+        return False
+    return os.path.isdir(CORPUS) and recorded == inputs_identity(corpus_files())
 
 
 def transform_bits():
@@ -159,8 +199,8 @@ def describe(models):
                                           max(m["corners"] for m in models)))
 
 
-def wine(work, profile, plugin, host):
-    models = read_table(work)
+def wine(work, models_dir, profile, plugin, host):
+    models = read_table(models_dir)
     folder = os.path.join(work, profile)
     started = time.monotonic()
     expect(models, profile, folder)
@@ -187,11 +227,11 @@ def wine(work, profile, plugin, host):
     print("corpus %s: every selected corner as the reference, every other one unchanged" % profile)
 
 
-def write_back(work, profile):
+def write_back(work, models_dir, profile):
     """Every model written back with the plug-in's corners of the run under Wine: as OBJ
     it must be written; as binary glTF the library's writer refuses some models (and
     crashes on one), which must come out as one line, never a crash or a stray file."""
-    models = read_table(work)
+    models = read_table(models_dir)
     folder = os.path.join(work, profile, "written")
     os.makedirs(folder, exist_ok=True)
 
@@ -235,16 +275,20 @@ def subset(models):
     return [chosen[index] for index in sorted(chosen)]
 
 
-def guest(work, host, plugin_en, plugin_ja):
-    prepare(work)
-    models = subset(read_table(work))
+def guest(work, models_dir, host, plugin_en, plugin_ja):
+    # The models as corpus.prepare read them in this run (a fixture of the whole check);
+    # read here only when this test runs without it.
+    if prepared(models_dir):
+        print("corpus: the models read by corpus.prepare, in " + models_dir)
+    else:
+        models_dir = os.path.join(work, "models")
+        prepare(models_dir)
+    models = subset(read_table(models_dir))
     payload = os.path.join(work, "payload-files.txt")
     programs = os.path.join(work, "payload-programs.txt")
     files = ["tilvane-model-host.exe=" + host, "en-311/Tilvane.dll=" + plugin_en,
              "ja-240/Tilvane.dll=" + plugin_ja, "transform.steps=" + STEPS]
-    # Under load the guest's X server can take longer to come up than its start-up
-    # waits; a window made before then fails and the dialog never opens.
-    lines = ["timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done'"]
+    lines = []
     for profile in LANG:
         expect(models, profile, os.path.join(work, profile))
         jobs = os.path.join(work, profile + "-jobs.txt")
@@ -283,12 +327,12 @@ def guest(work, host, plugin_en, plugin_ja):
 def main(argv):
     if len(argv) == 3 and argv[1] == "prepare":
         prepare(argv[2])
-    elif len(argv) == 6 and argv[1] == "wine":
-        wine(argv[2], argv[3], argv[4], argv[5])
-    elif len(argv) == 4 and argv[1] == "write":
-        write_back(argv[2], argv[3])
-    elif len(argv) == 6 and argv[1] == "guest":
-        guest(argv[2], argv[3], argv[4], argv[5])
+    elif len(argv) == 7 and argv[1] == "wine":
+        wine(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "write":
+        write_back(*argv[2:])
+    elif len(argv) == 7 and argv[1] == "guest":
+        guest(*argv[2:])
     else:
         print(__doc__, file=sys.stderr)
         return 2
