@@ -5,6 +5,8 @@ tilvane_expand_list(host_names ${PROJECT_SOURCE_DIR}/src/host/host_function_list
 
 # The variants the binding tests load: complete, and each lacking one chosen name.
 set(TEST_HOST_VARIANTS complete MQXmlElem_Value MQMat_SetBumpName MQDoc_CreateUserData MQObj_GetVertexColor)
+# One stub, compiled once; the variants differ only in their export lists.
+add_library(testhost_stub OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/host/test_host_module.cpp)
 foreach(variant IN LISTS TEST_HOST_VARIANTS)
   set(def "LIBRARY testhost_${variant}.dll\nEXPORTS\n")
   foreach(name IN LISTS host_names)
@@ -17,7 +19,7 @@ foreach(variant IN LISTS TEST_HOST_VARIANTS)
     endif()
   endforeach()
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/testhost_${variant}.def "${def}")
-  add_library(testhost_${variant} SHARED ${CMAKE_CURRENT_SOURCE_DIR}/host/test_host_module.cpp
+  add_library(testhost_${variant} SHARED $<TARGET_OBJECTS:testhost_stub>
               ${CMAKE_CURRENT_BINARY_DIR}/testhost_${variant}.def)
   set_target_properties(testhost_${variant} PROPERTIES PREFIX "" OUTPUT_NAME testhost_${variant}
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
