@@ -7,14 +7,12 @@ cd "$here"
 
 TILVANE_NO_DEMO=1 bash scripts/build.sh
 
-# One CTestTestfile over the three trees: ctest runs them as one suite, side by side.
-# One test more than the cores: the guest image's build (one test) mostly waits on the
-# network, and the emulated machine's boots partly on their own devices; the tests'
-# properties say which go first and which must wait (tests/guest/CMakeLists.txt), and
-# tests/resources.json lets two boots of the emulated machine run at once.
-# A -j given to this script wins over this one.
+# One CTestTestfile over the three trees: ctest runs them as one suite, a test per
+# core side by side. The tests' properties say which go first and which must wait for
+# each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
+# tests/CMakeLists.txt). A -j given to this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
 cd build
-exec ctest --output-on-failure --parallel "$(($(nproc) + 1))" --resource-spec-file "$here/tests/resources.json" "$@"
+exec ctest --output-on-failure --parallel "$(nproc)" "$@"

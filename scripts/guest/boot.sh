@@ -11,10 +11,14 @@ guest_boot() {
   mkdir -p "$control"
   printf '%s\n' "$script" > "$control/script"
   # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
+  # One processor: two emulated ones each need a host core of their own, and when the
+  # host has less than two free (the other tests of the check run beside the guest) they
+  # wait on each other at every synchronisation: a boot took 268 s instead of 81 s with
+  # one other core busy, against 81 s either way with one processor.
   # On a starved host the kernel's check of the emulated timer fails and it panics at
   # boot (no_timer_check skips that check, as for any virtual machine).
   timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
-    qemu-system-x86_64 -machine q35 -accel tcg,thread=multi -cpu max,-smap -m 2048 -smp 2 \
+    qemu-system-x86_64 -machine q35 -accel tcg -cpu max,-smap -m 2048 -smp 1 \
       -kernel "$image/vmlinuz" -initrd "$image/initrd" \
       -append "console=ttyS0 quiet loglevel=3 panic=1 no_timer_check" \
       -drive file="$image/root.img",format=raw,if=virtio "${snapshot[@]}" \
