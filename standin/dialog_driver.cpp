@@ -7,8 +7,10 @@
 
 #include "param_dialog_ids.h"
 
-// A step that waits for a window gives up after this many timer ticks.
-enum { kTickMilliseconds = 15, kStepWaitTicks = 400 };
+// One step a timer tick, so that the dialog handles all it was sent between two steps;
+// the shortest tick Windows gives (USER_TIMER_MINIMUM), since a corpus run is thousands
+// of steps. A step that waits for a window gives up after six seconds.
+enum { kTickMilliseconds = 10, kStepWaitTicks = 6000 / kTickMilliseconds };
 
 struct DriverState {
     std::vector<DriverStep> steps;
