@@ -28,7 +28,7 @@ function(tilvane_add_unit_test name source library)
   if(WIN32)
     if(CMAKE_CROSSCOMPILING_EMULATOR)
       add_test(NAME wine.${name} COMMAND ${name})
-      set_tests_properties(wine.${name} PROPERTIES LABELS wine RESOURCE_LOCK wine
+      set_tests_properties(wine.${name} PROPERTIES LABELS wine ${TILVANE_WINE_TEST}
                            FIXTURES_REQUIRED wine_prefix)
     endif()
     return()
