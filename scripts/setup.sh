@@ -13,6 +13,8 @@ packages=(
   fonts-ipafont-gothic locales
   python3 python3-pefile librsvg2-bin zip unzip
   libassimp-dev assimp-utils assimp-testmodels
+  # The model library's CMake files link libz.so, which its package does not pull in.
+  zlib1g-dev
 )
 
 bash "$here/scripts/install-packages.sh" "${packages[@]}"
