@@ -5,6 +5,9 @@ if(WIN32)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  # The framework's own code is not under test: -O1 compiles it in half the time.
+  target_compile_options(gtest PRIVATE -O1)
+  target_compile_options(gtest_main PRIVATE -O1)
   set(TILVANE_GTEST gtest_main)
 else()
   find_package(GTest REQUIRED)
@@ -12,6 +15,15 @@ else()
   set(TILVANE_GTEST GTest::gtest_main)
   find_program(VALGRIND valgrind REQUIRED)
 endif()
+
+# The framework's header takes about two seconds of every test source's compile. Each
+# tree compiles it once; the test programs built with the tree's own flags reuse it
+# (target_precompile_headers REUSE_FROM tilvane_gtest_pch), the sanitized ones parse it.
+# CMake adds -Winvalid-pch, so with -Werror a header that does not fit fails the build.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/gtest_pch.cpp CONTENT "")
+add_library(tilvane_gtest_pch OBJECT ${CMAKE_BINARY_DIR}/gtest_pch.cpp)
+target_link_libraries(tilvane_gtest_pch PRIVATE ${TILVANE_GTEST})
+target_precompile_headers(tilvane_gtest_pch PRIVATE <gtest/gtest.h>)
 
 # AddressSanitizer and UBSan, every finding fatal: the sanitized unit tests, the
 # sanitized command (tests/native_command) and the fuzz programs (tests/fuzz) use these.
@@ -24,6 +36,7 @@ function(tilvane_add_unit_test name source library)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "DEFINITIONS;VALGRIND_SKIP")
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${library} ${TILVANE_GTEST})
+  target_precompile_headers(${name} REUSE_FROM tilvane_gtest_pch)
   target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
   if(WIN32)
     if(CMAKE_CROSSCOMPILING_EMULATOR)
