@@ -35,31 +35,8 @@ mkdir -p "$work"
 root="$work/root"
 
 # The Debian mirror is the one this machine's apt already uses.
-host_sources() {  # prints "URI SUITE" for every deb entry
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ } print $i, $(i + 1) }' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'BEGIN { RS = ""; FS = "\n" }
-      { t = u = s = ""
-        for (i = 1; i <= NF; i++) {
-          if ($i ~ /^Types:/) t = $i; else if ($i ~ /^URIs:/) u = $i; else if ($i ~ /^Suites:/) s = $i
-        }
-        if (t !~ /[ \t]deb([ \t]|$)/) next
-        sub(/^URIs:[ \t]*/, "", u); sub(/^Suites:[ \t]*/, "", s)
-        nu = split(u, us, /[ \t]+/); ns = split(s, ss, /[ \t]+/)
-        for (a = 1; a <= nu; a++) for (b = 1; b <= ns; b++) print us[a], ss[b] }' "$f"
-  done
-}
-sources=$(host_sources | awk -v s="$suite" '$2 == s || $2 == s "-updates" || $2 == s "-security"' | sort -u)
-mirror=$(echo "$sources" | awk -v s="$suite" '$2 == s { print $1; exit }')
-if [ -z "$mirror" ]; then
-  echo "guest: no '$suite' entry in this machine's apt sources" >&2
-  exit 1
-fi
+sources=$(bash "$here/../apt-sources.sh" "$suite")
+mirror=$(echo "$sources" | awk 'NR == 1 { print $1 }')
 
 # Root file system. debootstrap runs natively here; only what is i386 cannot run on
 # this machine, so package scripts that fail for that are finished inside the guest.

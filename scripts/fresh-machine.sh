@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# fresh-machine.sh [readme|ci]: what a new user, or CI, meets on a new machine of this
+# kind. It makes a Debian 12 root (a chroot) with only the packages such a machine
+# starts with, clones this repository's HEAD into it and runs, with no cache of any
+# kind, either the README's two commands one after the other ("readme") or CI's
+# `CI=true bash .ci/run` ("ci"). It finds what scripts/setup.sh forgets to install, and
+# times the commands as the README reports them. Every log line carries its time.
+# Needs root; the base root is made once into $TILVANE_FRESH_DIR and copied for each run.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+mode=${1:-readme}
+case $mode in readme | ci) ;; *) echo "usage: fresh-machine.sh [readme|ci]" >&2; exit 2 ;; esac
+dir=${TILVANE_FRESH_DIR:-/srv/tilvane-fresh}
+suite=bookworm
+# A new machine of this kind comes with these (and a few the project does not use).
+base_packages=(g++ make cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
+  clang-tidy cppcheck clangd bear gdb valgrind heaptrack git python3 perl ca-certificates)
+
+bash "$here/scripts/install-packages.sh" debootstrap
+mkdir -p "$dir"
+base=$dir/base
+root=$dir/root
+
+mounted=()
+unmount_all() {
+  local i p
+  # Whatever the run left behind in the root (a Wine server, a virtual display) goes first.
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+  done
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+  mounted=()
+}
+mount_at() {  # mount_at POINT MOUNT-ARGUMENTS...
+  local point=$1
+  shift
+  mkdir -p "$point"
+  mount "$@" "$point"
+  mounted+=("$point")
+}
+trap unmount_all EXIT
+
+if [ ! -f "$base/.ready" ]; then
+  echo "fresh: making the base root in $base"
+  sources=$(bash "$here/scripts/apt-sources.sh" "$suite")
+  rm -rf --one-file-system "$base"
+  mkdir -p "$base"
+  debootstrap --variant=minbase "$suite" "$base" "$(echo "$sources" | awk 'NR == 1 { print $1 }')" \
+    >"$dir/debootstrap.log" 2>&1 || { tail -20 "$dir/debootstrap.log" >&2; exit 1; }
+  echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$base/etc/apt/sources.list"
+  cp /etc/resolv.conf "$base/etc/resolv.conf"
+  mount_at "$base/proc" -t proc proc
+  chroot "$base" env DEBIAN_FRONTEND=noninteractive sh -c \
+    "apt-get update -qq && apt-get install -y -qq --no-install-recommends ${base_packages[*]} && apt-get clean" \
+    >"$dir/base-packages.log" 2>&1 || { tail -20 "$dir/base-packages.log" >&2; exit 1; }
+  unmount_all
+  touch "$base/.ready"
+fi
+
+unmount_all
+rm -rf --one-file-system "$root"
+cp -a "$base" "$root"
+mount_at "$root/proc" -t proc proc
+mount_at "$root/sys" -t sysfs sys
+mount_at "$root/dev" --bind /dev
+mount_at "$root/dev/pts" -t devpts devpts
+mount_at "$root/dev/shm" -t tmpfs tmpfs
+mount_at "$root/work/shared" --bind "$here/../shared"
+git clone -q "$here" "$root/work/main"
+
+stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }
+run() {  # run NAME COMMAND: runs COMMAND in the clone inside the root, logs and times it
+  local start=$SECONDS status
+  set +e
+  chroot "$root" /bin/bash -lc "cd /work/main && $2" 2>&1 | stamp > "$dir/$1.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  echo "fresh: $(git -C "$here" log -1 --format=%h) $1: $((SECONDS - start)) s, exit $status;" \
+    "$(grep -a 'tests passed' "$dir/$1.log" | cut -c10- || true)" | tee -a "$dir/times.txt"
+  return "$status"
+}
+if [ "$mode" = readme ]; then
+  run readme-first 'bash scripts/build.sh'
+  run readme-second 'bash scripts/test.sh'
+else
+  run ci 'CI=true bash .ci/run'
+fi
