@@ -21,29 +21,41 @@ mkdir -p "$dir"
 base=$dir/base
 root=$dir/root
 
-mounted=()
+# What is mounted into a root comes from this machine (its /dev, the shared folder):
+# the root is deleted only once nothing is mounted under it, and /dev and /sys are
+# mounted as slaves, so that nothing mounted inside reaches this machine's own.
+mounts_under() { awk -v r="$1/" 'index($5 "/", r) == 1 { print $5 }' /proc/self/mountinfo; }
 unmount_all() {
-  local i p
-  # Whatever the run left behind in the root (a Wine server, a virtual display) goes first.
-  for p in /proc/[0-9]*; do
-    [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ] && kill -9 "${p#/proc/}" 2>/dev/null
+  local p point
+  for point in "$base" "$root"; do
+    # Whatever a run left behind in the root (a Wine server, a virtual display) goes first.
+    for p in /proc/[0-9]*; do
+      [ "$(readlink "$p/root" 2>/dev/null)" = "$point" ] && kill -9 "${p#/proc/}" 2>/dev/null
+    done
+    mounts_under "$point" | sort -r | while read -r p; do umount -R "$p" 2>/dev/null || umount -l "$p"; done
   done
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
-  mounted=()
+  return 0
+}
+remove_root() {  # remove_root DIR: deletes a root, never what is mounted into it
+  unmount_all
+  if [ -n "$(mounts_under "$1")" ]; then
+    echo "fresh: something is still mounted under $1; not deleting it" >&2
+    exit 1
+  fi
+  rm -rf --one-file-system "$1"
 }
 mount_at() {  # mount_at POINT MOUNT-ARGUMENTS...
   local point=$1
   shift
   mkdir -p "$point"
   mount "$@" "$point"
-  mounted+=("$point")
 }
 trap unmount_all EXIT
 
 if [ ! -f "$base/.ready" ]; then
   echo "fresh: making the base root in $base"
   sources=$(bash "$here/scripts/apt-sources.sh" "$suite")
-  rm -rf --one-file-system "$base"
+  remove_root "$base"
   mkdir -p "$base"
   debootstrap --variant=minbase "$suite" "$base" "$(echo "$sources" | awk 'NR == 1 { print $1 }')" \
     >"$dir/debootstrap.log" 2>&1 || { tail -20 "$dir/debootstrap.log" >&2; exit 1; }
@@ -57,15 +69,12 @@ if [ ! -f "$base/.ready" ]; then
   touch "$base/.ready"
 fi
 
-unmount_all
-rm -rf --one-file-system "$root"
+remove_root "$root"
 cp -a "$base" "$root"
 mount_at "$root/proc" -t proc proc
-mount_at "$root/sys" -t sysfs sys
-mount_at "$root/dev" --bind /dev
-mount_at "$root/dev/pts" -t devpts devpts
-mount_at "$root/dev/shm" -t tmpfs tmpfs
-mount_at "$root/work/shared" --bind "$here/../shared"
+mount_at "$root/sys" --rbind /sys --make-rslave
+mount_at "$root/dev" --rbind /dev --make-rslave
+mount_at "$root/work/shared" --bind -o ro "$here/../shared"
 git clone -q "$here" "$root/work/main"
 
 stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }
