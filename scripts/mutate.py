@@ -3,7 +3,7 @@
 incrementally, runs the tests that should catch each, and prints which faults survive.
 Not part of the test command: run it after changing the tests or the code they guard.
 
-    python3 scripts/mutate.py [--only SUBSTRING] [--list]
+    python3 scripts/mutate.py [--only SUBSTRING] [--start N] [--list]
 
 It needs the native and x86_64 trees built (bash scripts/build.sh) and a working tree
 whose src/ and res/ are committed: every fault is written into the file, tried, and the
@@ -289,6 +289,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--only", default="")
     parser.add_argument("--list", action="store_true")
+    # To finish a run that was stopped: begin at the Nth fault of the list (from 1).
+    parser.add_argument("--start", type=int, default=1)
     args = parser.parse_args()
     faults = [f for f in FAULTS if args.only in f[0]]
     if args.list:
@@ -304,7 +306,7 @@ def main():
         return 2
     start = time.time()
     survivors, equivalent, caught = [], [], 0
-    for index, (name, suite, path, old, new, reason) in enumerate(faults, 1):
+    for index, (name, suite, path, old, new, reason) in enumerate(faults[args.start - 1:], args.start):
         full = os.path.join(TOP, path)
         with open(full, encoding="utf-8") as f:
             original = f.read()
@@ -341,7 +343,7 @@ def main():
     for tree in ("native", "x86_64"):
         run(["cmake", "--build", os.path.join(TOP, "build", tree)], TOP)
     minutes = (time.time() - start) / 60
-    print(f"mutate: {len(faults)} faults, {caught} caught, {len(equivalent)} argued equivalent, "
+    print(f"mutate: {len(faults) - args.start + 1} faults, {caught} caught, {len(equivalent)} argued equivalent, "
           f"{len(survivors)} survived, in {minutes:.1f} minutes")
     for name in survivors:
         print(f"mutate: survived: {name}")
