@@ -7,8 +7,8 @@ cd "$here"
 
 TILVANE_NO_DEMO=1 bash scripts/build.sh
 
-# One CTestTestfile over the three trees: ctest runs them as one suite, a test per
-# core side by side. The tests' properties say which go first and which must wait for
+# One CTestTestfile over the three trees: ctest runs them as one suite, tests side by
+# side. The tests' properties say which go first and which must wait for
 # each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
 # tests/CMakeLists.txt). One test more than there are cores: the guest image's downloads
 # and the Wine tests' waits leave a core idle now and then. A -j given here wins.
