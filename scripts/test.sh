@@ -7,13 +7,12 @@ cd "$here"
 
 TILVANE_NO_DEMO=1 bash scripts/build.sh
 
-# One CTestTestfile over the three trees: ctest runs them as one suite, tests side by
-# side. The tests' properties say which go first and which must wait for
+# One CTestTestfile over the three trees: ctest runs them as one suite, a test per
+# core side by side. The tests' properties say which go first and which must wait for
 # each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
-# tests/CMakeLists.txt). One test more than there are cores: the guest image's downloads
-# and the Wine tests' waits leave a core idle now and then. A -j given here wins.
+# tests/CMakeLists.txt). A -j given to this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
 cd build
-exec ctest --output-on-failure --parallel "$(($(nproc) + 1))" "$@"
+exec ctest --output-on-failure --parallel "$(nproc)" "$@"
