@@ -57,10 +57,7 @@ function(tilvane_add_unit_test name source library)
   set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind)
 
   # The same sources again, with their library, under AddressSanitizer and UBSan.
-  get_target_property(library_sources ${library} SOURCES)
-  get_target_property(library_dir ${library} SOURCE_DIR)
-  get_target_property(library_includes ${library} INCLUDE_DIRECTORIES)
-  list(TRANSFORM library_sources PREPEND ${library_dir}/)
+  tilvane_library_sources(library_sources library_includes ${library})
   add_executable(${name}_sanitized ${source} ${library_sources})
   target_compile_definitions(${name}_sanitized PRIVATE ${arg_DEFINITIONS})
   target_include_directories(${name}_sanitized PRIVATE ${library_includes})

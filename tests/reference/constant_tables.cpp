@@ -152,7 +152,7 @@ std::string WordsAfterThePoint(mpfr_t value, int count, int perLine) {
 }
 
 void ExtendedSine() {
-    printf("== src/uv/ja-240/extended_sine.cpp\n");
+    printf("== src/uv/ja-240/rotation/extended_sine.cpp\n");
 
     // Dekker's product splits a double into two halves of 26 bits with 2^27 + 1, and the
     // reduction takes the 53-bit significand as an integer with 2^53.
@@ -176,7 +176,7 @@ void ExtendedSine() {
 }
 
 void DegreeConstants() {
-    printf("== src/uv/en-311/uv_rounding.cpp\n");
+    printf("== src/uv/en-311/rotation/rotation_terms.cpp\n");
     std::string pi = Agreed("3.141592", TypedPi, [](mpfr_t value) {
         float nearest = mpfr_get_flt(value, MPFR_RNDN);
         return Format("%s;  // %a, bits 0x%016llx", ShortestDecimal(nearest).c_str(), (double)nearest,
@@ -184,7 +184,7 @@ void DegreeConstants() {
     });
     printf("static const double kPiAsTyped = %s\n", pi.c_str());
 
-    printf("== src/uv/ja-240/uv_rounding.cpp\n");
+    printf("== src/uv/ja-240/rotation/rotation_terms.cpp\n");
     std::string perDegree = Agreed("3.141592/180", TypedPiPerDegree, [](mpfr_t value) {
         float nearest = mpfr_get_flt(value, MPFR_RNDN);
         return Format("%af;  // %s, bits 0x%08x", (double)nearest, ShortestDecimal(nearest).c_str(),

@@ -1,19 +1,7 @@
-// en-311 arithmetic: every intermediate coordinate (moved, scaled, rotated) and the
-// radian angle, cosine and sine are narrowed to float; the rest is double.
-#include <math.h>
-
+// en-311 arithmetic: every intermediate coordinate (moved, scaled, rotated) is narrowed
+// to float; the rest is double. The rotation terms are prepared in rotation/.
 #include "../uv_transform.h"
 #include "float_rounding.h"
-#include "runtime_sine.h"
-
-// π as this profile takes it: the float nearest to 3.141592 (not to π), widened.
-static const double kPiAsTyped = 3.141592025756836;  // 0x1.921fbp+1, bits 0x400921fb00000000
-
-float DegreesToRadians(float degrees) {
-    double halfTurns = Widen(degrees) / 180.0;  // the division comes first
-    double radians = halfTurns * kPiAsTyped;
-    return RoundToFloat(radians);
-}
 
 void FinishSelectionCenter(SelectionCenter* center) {
     if (center->count == 0) {
@@ -24,14 +12,6 @@ void FinishSelectionCenter(SelectionCenter* center) {
     float vMean = RoundToFloat(center->sumV / Widen(n));
     center->u = uMean;
     center->v = vMean;
-}
-
-RotationTerms PrepareRotation(float angleDegrees) {
-    float theta = DegreesToRadians(angleDegrees);
-    RotationTerms rotation;
-    rotation.c = RoundToFloat(RuntimeCosine(Widen(theta)));
-    rotation.s = RoundToFloat(RuntimeSine(Widen(theta)));
-    return rotation;
 }
 
 UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation) {
