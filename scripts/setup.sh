@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
   wine wine64 xvfb xauth x11-utils xdotool
   fonts-ipafont-gothic locales
-  python3 python3-pefile librsvg2-bin zip unzip
+  python3 python3-pefile python3-mpmath librsvg2-bin zip unzip
   libassimp-dev assimp-utils assimp-testmodels
   # The model library's CMake files link libz.so, which its package does not pull in.
   zlib1g-dev

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ngon_corners.h"
+
 // One line of the mesh text, split into words; `#` starts a comment.
 static std::vector<std::string> SplitWords(const std::string& line) {
     std::vector<std::string> words;
@@ -174,7 +176,7 @@ static bool ReadFace(MeshReader* reader, const Words& words, std::string* error)
     return true;
 }
 
-// ngon N [selected]: a regular N-gon around (0.5, 0.5), for very large faces.
+// ngon N [selected]: N corners on a circle around (0.5, 0.5), for very large faces.
 static bool ReadNgon(MeshReader* reader, const Words& words, std::string* error) {
     long long number = 0;
     if (!ReadInt(words[1], &number) || number < 1 || (words.size() == 3 && words[2] != "selected")) {
@@ -184,8 +186,8 @@ static bool ReadNgon(MeshReader* reader, const Words& words, std::string* error)
     HostFace face;
     face.cornerCount = (int)number;
     for (long long j = 0; j < number; ++j) {
-        double t = 6.283185307179586 * (double)j / (double)number;
-        face.corners.push_back({(float)(0.5 + 0.5 * cos(t)), (float)(0.5 + 0.5 * sin(t))});
+        NgonCorner corner = NgonCornerAt(j, number);
+        face.corners.push_back({corner.u, corner.v});
     }
     face.selected.assign((size_t)number, words.size() == 3 ? 1 : 0);
     AddFace(reader, face);

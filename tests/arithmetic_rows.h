@@ -147,10 +147,11 @@ static const TransformRow kTransformRows[] = {
 
 // The rotation terms a run prepares from the angle alone: θ (en-311's float widened),
 // c and s (en-311's float sine widened, exactly), as bits. The angles of the worked
-// cases, the ends of the float range, and the angles whose exact sine or cosine lies
-// nearest a rounding boundary of its profile, where a fault far below the last bit
-// of ja-240's sine shows first (the sweep of every angle, scripts/sweep-angles.py,
-// found them, and prints any new row in this form).
+// cases, a large and a small one, and the ends of the float range. The angles whose
+// exact sine or cosine lies nearest a rounding boundary, where a fault far below the
+// last bit of ja-240's sine shows first, are tests/sweep/hard-angles.txt, held to the
+// reference's terms on every target; the sweep of every angle (scripts/sweep-angles.py)
+// prints any angle that differs as a row in this form.
 struct RotationBits {
     uint64_t theta;
     uint32_t c;

@@ -34,16 +34,22 @@ struct CaseRun {
     std::vector<CaseCorner> corners;
 };
 
-bool ReadCases(const char* path, std::vector<CaseRun>* runs) {
+// The corners of the file, and the count its "end" line promises (-1 without one).
+bool ReadCases(const char* path, std::vector<CaseRun>* runs, long* cornersRead, long* cornersPromised) {
     FILE* file = fopen(path, "r");
     if (file == nullptr) {
         return false;
     }
     char text[512];
     int line = 0;
+    *cornersRead = 0;
+    *cornersPromised = -1;
     while (fgets(text, sizeof text, file) != nullptr) {
         ++line;
         unsigned v[7];
+        if (sscanf(text, "end %ld", cornersPromised) == 1) {
+            continue;
+        }
         if (sscanf(text, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
             CaseRun run;
             run.line = line;
@@ -65,6 +71,7 @@ bool ReadCases(const char* path, std::vector<CaseRun>* runs) {
                    !runs->empty()) {
             CaseCorner corner = {line, {v[0], v[1]}, {{v[2], v[3]}, {v[4], v[5]}}};
             runs->back().corners.push_back(corner);
+            ++*cornersRead;
         }
     }
     fclose(file);
@@ -120,17 +127,23 @@ bool SameBits(uint32_t expected, float actual) {
 
 TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
     std::vector<CaseRun> runs;
-    ASSERT_TRUE(ReadCases(g_casesPath.c_str(), &runs)) << "cannot read " << g_casesPath;
+    long cornersRead, cornersPromised;
+    ASSERT_TRUE(ReadCases(g_casesPath.c_str(), &runs, &cornersRead, &cornersPromised)) << "cannot read " << g_casesPath;
+    ASSERT_EQ(cornersPromised, cornersRead) << g_casesPath << " is cut short: its end line promises "
+                                            << cornersPromised << " corners (-1: no end line)";
     ASSERT_FALSE(runs.empty());
     const int column = g_profile->column;
-    long compared = 0;
+    long compared = 0, comparedSelected = 0;
     int differing = 0;
     for (size_t r = 0; r < runs.size() && differing < 10; ++r) {
         const CaseRun& run = runs[r];
         bool oneLargeFace = r % 4 == 3;
-        LoadDocument(MeshFor(run, oneLargeFace).c_str());
+        std::string mesh = MeshFor(run, oneLargeFace);
+        LoadDocument(mesh.c_str());
+        HostDocument before = g_standIn.document;
         DriverRecord record;
         ASSERT_EQ(1, RunCommand(StepsFor(run).c_str(), &record)) << "transform of line " << run.line;
+        ASSERT_TRUE(SameShape(before, g_standIn.document)) << "transform of line " << run.line;
         const HostObject* object = CurrentObject(&g_standIn.document);
         ASSERT_NE(nullptr, object);
         // The corners in the order they were laid out, then the unselected face.
@@ -143,6 +156,7 @@ TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
                 const uint32_t* want = selectedFace ? c.expected[column] : c.corner;
                 UvCoord got = face.corners[j];
                 ++compared;
+                comparedSelected += selectedFace;
                 if (!SameBits(want[0], got.u) || !SameBits(want[1], got.v)) {
                     ++differing;
                     ADD_FAILURE() << "case line " << c.line << (selectedFace ? "" : " (unselected)") << ": expected "
@@ -153,6 +167,9 @@ TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
         }
     }
     printf("%s: %zu transforms, %ld corners compared, %d differ\n", g_profile->name, runs.size(), compared, differing);
+    if (differing == 0) {
+        EXPECT_EQ(cornersRead, comparedSelected) << "not every corner of the case file went through the command";
+    }
 }
 
 }  // namespace

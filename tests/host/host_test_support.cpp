@@ -1,8 +1,12 @@
 #include "host_test_support.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <map>
+#include <set>
 
 #include "float_rounding.h"
 #include "standin_host.h"
@@ -75,6 +79,82 @@ const ProfileExpectations* g_profile;
 PluginModule g_plugin;
 std::string g_pluginPath;
 
+// The reference's answers: for a transform and a corner (all float bits), the corner
+// that each profile must give, read from the file that tilvane-reference answers wrote
+// for tests/host/reference-queries.txt.
+struct Query {
+    uint32_t params[7];
+    uint32_t corner[2];
+    bool operator<(const Query& other) const {
+        int order = memcmp(params, other.params, sizeof params);
+        return order != 0 ? order < 0 : memcmp(corner, other.corner, sizeof corner) < 0;
+    }
+};
+struct Answer {
+    uint32_t expected[2][2];  // [profile column][u, v]
+};
+static std::map<Query, Answer> g_answers;
+static std::string g_answersPath;
+static std::string g_queriesPath;           // --queries=FILE: every query asked is written there
+static std::set<Query> g_queriesAsked;
+
+static Query QueryOf(const TransformParams* params, UvCoord corner) {
+    Query query;
+    const float values[7] = {params->centerU, params->centerV, params->moveU, params->moveV,
+                             params->scaleU,  params->scaleV,  params->angle};
+    for (int i = 0; i < 7; ++i) {
+        query.params[i] = FloatBits(values[i]);
+    }
+    query.corner[0] = FloatBits(corner.u);
+    query.corner[1] = FloatBits(corner.v);
+    return query;
+}
+
+static void ReadAnswers(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) {
+        fprintf(stderr, "cannot read the reference's answers %s\n", path);
+        exit(2);
+    }
+    char text[256];
+    Query query = {};
+    long read = 0, promised = -1;
+    while (fgets(text, sizeof text, file) != nullptr) {
+        unsigned v[7];
+        if (sscanf(text, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
+            for (int i = 0; i < 7; ++i) {
+                query.params[i] = v[i];
+            }
+        } else if (sscanf(text, "corner %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6) {
+            query.corner[0] = v[0];
+            query.corner[1] = v[1];
+            g_answers[query] = {{{v[2], v[3]}, {v[4], v[5]}}};
+            ++read;
+        } else {
+            sscanf(text, "end %ld", &promised);
+        }
+    }
+    fclose(file);
+    if (read != promised) {
+        fprintf(stderr, "%s is cut short: %ld corners, its end line promises %ld\n", path, read, promised);
+        exit(2);
+    }
+}
+
+static void WriteQueries(void) {
+    FILE* file = fopen(g_queriesPath.c_str(), "a");
+    if (file == nullptr) {
+        fprintf(stderr, "cannot write %s\n", g_queriesPath.c_str());
+        return;
+    }
+    for (const Query& q : g_queriesAsked) {
+        fprintf(file, "transform %08x %08x %08x %08x %08x %08x %08x\ncorner %08x %08x\n", (unsigned)q.params[0],
+                (unsigned)q.params[1], (unsigned)q.params[2], (unsigned)q.params[3], (unsigned)q.params[4],
+                (unsigned)q.params[5], (unsigned)q.params[6], (unsigned)q.corner[0], (unsigned)q.corner[1]);
+    }
+    fclose(file);
+}
+
 void SetUpPluginTest(int* argc, char** argv, bool initialise) {
     ::testing::InitGoogleTest(argc, argv);
     const char* profileName = nullptr;
@@ -83,7 +163,17 @@ void SetUpPluginTest(int* argc, char** argv, bool initialise) {
             g_pluginPath = argv[i] + 9;
         } else if (strncmp(argv[i], "--profile=", 10) == 0) {
             profileName = argv[i] + 10;
+        } else if (strncmp(argv[i], "--answers=", 10) == 0) {
+            g_answersPath = argv[i] + 10;
+        } else if (strncmp(argv[i], "--queries=", 10) == 0) {
+            g_queriesPath = argv[i] + 10;
         }
+    }
+    if (!g_answersPath.empty()) {
+        ReadAnswers(g_answersPath.c_str());
+    }
+    if (!g_queriesPath.empty()) {
+        atexit(WriteQueries);
     }
     for (const ProfileTexts& texts : kProfileTexts) {
         if (profileName != nullptr && strcmp(texts.name, profileName) == 0) {
@@ -160,29 +250,67 @@ static std::string Describe(UvCoord corner) {
     return text;
 }
 
+::testing::AssertionResult SameShape(const HostDocument& before, const HostDocument& after) {
+    if (before.objects.size() != after.objects.size()) {
+        return ::testing::AssertionFailure() << "the document had " << before.objects.size() << " objects, now "
+                                             << after.objects.size();
+    }
+    for (size_t o = 0; o < before.objects.size(); ++o) {
+        const HostObject& was = before.objects[o];
+        const HostObject& now = after.objects[o];
+        if (was.faces.size() != now.faces.size()) {
+            return ::testing::AssertionFailure() << "object " << o << " had " << was.faces.size() << " faces, now "
+                                                 << now.faces.size();
+        }
+        for (size_t f = 0; f < was.faces.size(); ++f) {
+            if (was.faces[f].corners.size() != now.faces[f].corners.size()) {
+                return ::testing::AssertionFailure() << "object " << o << " face " << f << " had "
+                                                     << was.faces[f].corners.size() << " corners, now "
+                                                     << now.faces[f].corners.size();
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+static bool SameBits(uint32_t expected, float actual) {
+    return expected == FloatBits(actual) || (isnan(FloatFromBits(expected)) && isnan(actual));
+}
+
 ::testing::AssertionResult TransformedAsExpected(const HostDocument& before, const HostDocument& after,
                                                  const TransformParams* params) {
-    if (before.objects.size() != after.objects.size()) {
-        return ::testing::AssertionFailure() << "the document's objects changed";
+    ::testing::AssertionResult shape = SameShape(before, after);
+    if (!shape) {
+        return shape;
     }
     const HostObject* current = CurrentObject(&before);
-    FloatingPointControl control;
-    EnterExactArithmetic(&control);
+    std::string unanswered;  // the first corner without an answer; every query is still asked
     for (size_t o = 0; o < before.objects.size(); ++o) {
         const HostObject& was = before.objects[o];
         const HostObject& now = after.objects[o];
         bool transformed = params != nullptr && &was == current;
-        for (size_t f = 0; f < was.faces.size() && f < now.faces.size(); ++f) {
+        for (size_t f = 0; f < was.faces.size(); ++f) {
             const HostFace& a = was.faces[f];
             const HostFace& b = now.faces[f];
-            for (size_t j = 0; j < a.corners.size() && j < b.corners.size(); ++j) {
-                UvCoord expected = a.corners[j];
+            for (size_t j = 0; j < a.corners.size(); ++j) {
+                uint32_t want[2] = {FloatBits(a.corners[j].u), FloatBits(a.corners[j].v)};
                 if (transformed && a.selected[j]) {
-                    expected = ApplyUvTransform(a.corners[j], params);
+                    Query query = QueryOf(params, a.corners[j]);
+                    g_queriesAsked.insert(query);
+                    std::map<Query, Answer>::const_iterator answer = g_answers.find(query);
+                    if (answer == g_answers.end()) {
+                        if (unanswered.empty()) {
+                            unanswered = "object " + std::to_string(o) + " face " + std::to_string(f) + " corner " +
+                                         std::to_string(j) + " " + Describe(a.corners[j]);
+                        }
+                        continue;
+                    }
+                    want[0] = answer->second.expected[g_profile->column][0];
+                    want[1] = answer->second.expected[g_profile->column][1];
                 }
                 UvCoord actual = b.corners[j];
-                if (FloatBits(expected.u) != FloatBits(actual.u) || FloatBits(expected.v) != FloatBits(actual.v)) {
-                    LeaveExactArithmetic(&control);
+                if (!SameBits(want[0], actual.u) || !SameBits(want[1], actual.v)) {
+                    UvCoord expected = {FloatFromBits(want[0]), FloatFromBits(want[1])};
                     return ::testing::AssertionFailure()
                            << "object " << o << " face " << f << " corner " << j << ": expected " << Describe(expected)
                            << ", got " << Describe(actual);
@@ -190,6 +318,10 @@ static std::string Describe(UvCoord corner) {
             }
         }
     }
-    LeaveExactArithmetic(&control);
+    if (!unanswered.empty()) {
+        return ::testing::AssertionFailure()
+               << unanswered << ": the reference's answers (" << g_answersPath << ") have none for this transform;"
+               << " add the queries (--queries=FILE writes them) to tests/host/reference-queries.txt";
+    }
     return ::testing::AssertionSuccess();
 }

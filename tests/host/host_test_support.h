@@ -49,8 +49,12 @@ std::vector<std::string> CallLog(void);
 // Compares line by line and reports the first index that differs (with both lines).
 ::testing::AssertionResult SameLines(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
 
-// Every selected corner of the current object must be the arithmetic's transform of
-// its value in `before` (computed here with the profile's own arithmetic); every other
-// corner must keep its bits. With `params` null, nothing may have changed.
+// The same objects, faces per object and corners per face, in the same order.
+::testing::AssertionResult SameShape(const HostDocument& before, const HostDocument& after);
+
+// The whole document after a run: the same shape as before, every selected corner of
+// the current object the reference's transform of its value in `before` (from the
+// reference's answers file, tests/host/reference-queries.txt), every other corner with
+// its bits kept. With `params` null, nothing may have changed.
 ::testing::AssertionResult TransformedAsExpected(const HostDocument& before, const HostDocument& after,
                                                  const TransformParams* params);

@@ -11,6 +11,9 @@
 //       the counts and the digest of the reference's terms (tests/sweep/rotation_terms.h)
 //   angle-sweep-PROFILE list FILE
 //       the same for each angle of FILE (hex bits, one a line), straight against MPFR
+//   angle-sweep-PROFILE expect FILE
+//       the reference's terms of each angle of FILE, for angle_terms check (no plug-in
+//       code involved)
 //   angle-sweep-PROFILE row BITS...
 //       the rows of tests/arithmetic_rows.h's rotation table for these angles (hex bits)
 //   angle-sweep-PROFILE check-filter COUNT
@@ -229,6 +232,35 @@ int List(const char* path) {
     return differ == 0 && angles > 0 ? 0 : 1;
 }
 
+// The reference's terms of each angle of a list, as tests/sweep/angle_terms.cpp reads
+// them: the expected side of the hard angles on every target.
+int Expect(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) {
+        fprintf(stderr, "angle-sweep: cannot read %s\n", path);
+        return 2;
+    }
+    printf("# The reference's rotation terms of %s's angles for %s (angle-sweep expect)\n", path,
+           kProfileNames[kProfile]);
+    long angles = 0;
+    char line[256];
+    while (fgets(line, sizeof line, file) != nullptr) {
+        unsigned angleBits;
+        if (line[0] == '#' || sscanf(line, "%x", &angleBits) != 1) {
+            continue;
+        }
+        float angle = FloatFromBits(angleBits);
+        reference::Rotation rotation = reference::PreparedRotation(kProfile, angle);
+        TermBits want = BitsOfTerms(reference::DegreesToRadians(kProfile, angle), rotation.c, rotation.s);
+        printf("0x%08x theta 0x%016llx c 0x%08x s 0x%04x:%016llx\n", angleBits, (unsigned long long)want.theta,
+               (unsigned)want.c, (unsigned)want.sSignExponent, (unsigned long long)want.sSignificand);
+        angles += 1;
+    }
+    fclose(file);
+    printf("end %ld\n", angles);
+    return angles > 0 ? 0 : 1;
+}
+
 // |approximation − exact| / |exact| in bits (log2), by MPFR at 300 bits.
 double ErrorBits(const reference::Approximation& value, bool sine, double theta) {
     mpfr_t exact, approx;
@@ -288,6 +320,7 @@ int Usage(void) {
     fprintf(stderr,
             "usage: angle-sweep sweep FIRST COUNT STRIDE\n"
             "       angle-sweep list FILE\n"
+            "       angle-sweep expect FILE\n"
             "       angle-sweep row BITS...\n"
             "       angle-sweep check-filter COUNT\n");
     return 2;
@@ -313,6 +346,9 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && strcmp(argv[1], "list") == 0) {
         return List(argv[2]);
+    }
+    if (argc == 3 && strcmp(argv[1], "expect") == 0) {
+        return Expect(argv[2]);
     }
     if (argc == 3 && strcmp(argv[1], "check-filter") == 0) {
         return CheckFilter(strtol(argv[2], nullptr, 0));

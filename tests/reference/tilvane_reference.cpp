@@ -9,12 +9,19 @@
 //   tilvane-reference cases COUNT START [FILE]
 //       the deliverables' case file: every row of the arithmetic tables, then COUNT
 //       random corners from the generator's start value START, grouped by transform
+//   tilvane-reference answers QUERIES [FILE]
+//       the same form for the corners that the stand-in host's tests ask about: QUERIES
+//       holds "transform" lines of seven float bits, each followed by "corner U V" lines
+//       and "ngon N" lines (the N corners of the mesh text's ngon)
+//
+// Both files end on "end N", N the number of corner lines, so a file cut short is seen.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "arithmetic_rows.h"
 #include "cases.h"
+#include "ngon_corners.h"
 #include "reference.h"
 
 using namespace reference;
@@ -23,7 +30,8 @@ static int Usage(void) {
     fprintf(stderr,
             "usage: tilvane-reference transform en-311|ja-240 CU CV MU MV SU SV ANGLE < corners\n"
             "       tilvane-reference field TEXT\n"
-            "       tilvane-reference cases COUNT START [FILE]\n");
+            "       tilvane-reference cases COUNT START [FILE]\n"
+            "       tilvane-reference answers QUERIES [FILE]\n");
     return 2;
 }
 
@@ -74,7 +82,10 @@ static void PrintTransform(const Params& p) {
            (unsigned)Bits(p.angle));
 }
 
+static long g_cornersPrinted;
+
 static void PrintCorner(Corner corner, const Params& p) {
+    ++g_cornersPrinted;
     Corner en = Transform(kEn311, corner, p);
     Corner ja = Transform(kJa240, corner, p);
     printf("corner %08x %08x %08x %08x %08x %08x\n", (unsigned)Bits(corner.u), (unsigned)Bits(corner.v),
@@ -110,6 +121,48 @@ static int CasesCommand(int argc, char** argv) {
             PrintCorner(DrawCorner(&random, p), p);
         }
     }
+    printf("end %ld\n", g_cornersPrinted);
+    return fflush(stdout) == 0 ? 0 : 1;
+}
+
+static int AnswersCommand(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        return Usage();
+    }
+    FILE* queries = fopen(argv[2], "r");
+    if (queries == nullptr) {
+        perror(argv[2]);
+        return 1;
+    }
+    if (argc == 4 && freopen(argv[3], "w", stdout) == nullptr) {
+        perror(argv[3]);
+        return 1;
+    }
+    printf("# tilvane-reference answers %s\n", argv[2]);
+    char line[256];
+    bool haveTransform = false;
+    Params p = {};
+    while (fgets(line, sizeof line, queries) != nullptr) {
+        unsigned v[7];
+        if (sscanf(line, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
+            p = {FromBits(v[0]), FromBits(v[1]), FromBits(v[2]), FromBits(v[3]),
+                 FromBits(v[4]), FromBits(v[5]), FromBits(v[6])};
+            PrintTransform(p);
+            haveTransform = true;
+        } else if (sscanf(line, "corner %x %x", &v[0], &v[1]) == 2 && haveTransform) {
+            PrintCorner({FromBits(v[0]), FromBits(v[1])}, p);
+        } else if (sscanf(line, "ngon %u", &v[0]) == 1 && haveTransform) {
+            for (unsigned j = 0; j < v[0]; ++j) {
+                NgonCorner corner = NgonCornerAt(j, v[0]);
+                PrintCorner({corner.u, corner.v}, p);
+            }
+        } else if (line[0] != '#' && line[0] != '\n') {
+            fprintf(stderr, "tilvane-reference: not a query: %s", line);
+            return 1;
+        }
+    }
+    fclose(queries);
+    printf("end %ld\n", g_cornersPrinted);
     return fflush(stdout) == 0 ? 0 : 1;
 }
 
@@ -124,6 +177,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && strcmp(argv[1], "cases") == 0) {
         return CasesCommand(argc, argv);
+    }
+    if (argc >= 2 && strcmp(argv[1], "answers") == 0) {
+        return AnswersCommand(argc, argv);
     }
     return Usage();
 }

@@ -1,10 +1,16 @@
-// angle_terms FIRST COUNT STRIDE: the digest of the rotation terms that the plug-in's
-// own code prepares for COUNT angle patterns from FIRST, STRIDE apart (all numbers
-// decimal or 0x hex). Built for every target, so that the compiled Windows code and its
-// C runtime's sine and cosine are what is measured; the sweep compares the digest with
-// the reference's for the same angles.
+// The rotation terms that the plug-in's own code prepares, built for every target, so
+// that the compiled Windows code and its C runtime's sine and cosine are what is
+// measured (all numbers decimal or 0x hex):
+//
+//   angle_terms FIRST COUNT STRIDE
+//       the digest of COUNT angle patterns from FIRST, STRIDE apart; the sweep of every
+//       angle compares it with the reference's for the same angles
+//   angle_terms check FILE
+//       each angle of FILE against the reference's terms written beside it (the hard
+//       angles: angle-sweep-PROFILE expect), the first difference of each printed
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "float_rounding.h"
 #include "rotation_terms.h"
@@ -12,26 +18,91 @@
 
 static const char* const kProfileNames[2] = {"en-311", "ja-240"};
 
-int main(int argc, char** argv) {
-    if (argc != 4) {
-        fprintf(stderr, "usage: angle_terms FIRST COUNT STRIDE\n");
-        return 2;
-    }
-    uint32_t first = (uint32_t)strtoull(argv[1], nullptr, 0);
-    uint64_t count = strtoull(argv[2], nullptr, 0);
-    uint32_t stride = (uint32_t)strtoull(argv[3], nullptr, 0);
+static TermBits PreparedTerms(uint32_t angleBits) {
+    float angle = FloatFromBits(angleBits);
+    double theta = (double)DegreesToRadians(angle);
+    RotationTerms rotation = PrepareRotation(angle);
+    return BitsOfTerms(theta, rotation.c, (long double)rotation.s);
+}
+
+static int Digest(uint32_t first, uint64_t count, uint32_t stride) {
     uint64_t digest = 0;
     FloatingPointControl host;
     EnterExactArithmetic(&host);
     for (uint64_t i = 0; i < count; ++i) {
         uint32_t angleBits = AngleAt(first, stride, i);
-        float angle = FloatFromBits(angleBits);
-        double theta = (double)DegreesToRadians(angle);
-        RotationTerms rotation = PrepareRotation(angle);
-        digest = FoldTerms(digest, angleBits, BitsOfTerms(theta, rotation.c, (long double)rotation.s));
+        digest = FoldTerms(digest, angleBits, PreparedTerms(angleBits));
     }
     LeaveExactArithmetic(&host);
     printf("terms %s first 0x%08x count %llu stride %u digest 0x%016llx\n", kProfileNames[TILVANE_PROFILE_COLUMN],
            (unsigned)first, (unsigned long long)count, (unsigned)stride, (unsigned long long)digest);
     return 0;
+}
+
+// The first field in which got differs from want, or nullptr.
+static const char* FirstDifference(const TermBits& want, const TermBits& got, char* text, size_t size) {
+    if (want.theta != got.theta) {
+        snprintf(text, size, "theta: expected 0x%016llx, got 0x%016llx", (unsigned long long)want.theta,
+                 (unsigned long long)got.theta);
+    } else if (want.c != got.c) {
+        snprintf(text, size, "c: expected 0x%08x, got 0x%08x", (unsigned)want.c, (unsigned)got.c);
+    } else if (want.sSignExponent != got.sSignExponent || want.sSignificand != got.sSignificand) {
+        snprintf(text, size, "s: expected 0x%04x:%016llx, got 0x%04x:%016llx", (unsigned)want.sSignExponent,
+                 (unsigned long long)want.sSignificand, (unsigned)got.sSignExponent,
+                 (unsigned long long)got.sSignificand);
+    } else {
+        return nullptr;
+    }
+    return text;
+}
+
+// Lines "0xANGLE theta 0xTHETA c 0xC s 0xSIGNEXP:SIGNIFICAND", then "end N" with the
+// count of angles, so that a file cut short fails.
+static int Check(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (file == nullptr) {
+        fprintf(stderr, "angle_terms: cannot read %s\n", path);
+        return 2;
+    }
+    long angles = 0, differ = 0, promised = -1;
+    char line[256];
+    FloatingPointControl host;
+    EnterExactArithmetic(&host);
+    while (fgets(line, sizeof line, file) != nullptr) {
+        unsigned angleBits, c, signExponent;
+        unsigned long long theta, significand;
+        if (sscanf(line, "end %ld", &promised) == 1 || line[0] == '#') {
+            continue;
+        }
+        if (sscanf(line, "%x theta %llx c %x s %x:%llx", &angleBits, &theta, &c, &signExponent, &significand) != 5) {
+            printf("%s: not a line of terms: %s", path, line);
+            differ += 1;
+            continue;
+        }
+        TermBits want = {theta, c, significand, (uint16_t)signExponent};
+        char text[160];
+        angles += 1;
+        if (FirstDifference(want, PreparedTerms(angleBits), text, sizeof text) != nullptr) {
+            differ += 1;
+            printf("angle 0x%08x (%a degrees), %s: %s\n", angleBits, (double)FloatFromBits(angleBits),
+                   kProfileNames[TILVANE_PROFILE_COLUMN], text);
+        }
+    }
+    LeaveExactArithmetic(&host);
+    fclose(file);
+    printf("hard angles %s: %ld angles of %s (the file promises %ld), %ld differ\n",
+           kProfileNames[TILVANE_PROFILE_COLUMN], angles, path, promised, differ);
+    return differ == 0 && angles > 0 && angles == promised ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && strcmp(argv[1], "check") == 0) {
+        return Check(argv[2]);
+    }
+    if (argc != 4) {
+        fprintf(stderr, "usage: angle_terms FIRST COUNT STRIDE\n       angle_terms check FILE\n");
+        return 2;
+    }
+    return Digest((uint32_t)strtoull(argv[1], nullptr, 0), strtoull(argv[2], nullptr, 0),
+                  (uint32_t)strtoull(argv[3], nullptr, 0));
 }
