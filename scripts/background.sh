@@ -34,7 +34,9 @@ background_wait() {
 background_wait_all() {
   local name
   for name in "${!background_pid[@]}"; do
-    echo "$name: waiting for it to finish (build/$name.log)" >&2
+    if kill -0 "${background_pid[$name]}" 2>/dev/null; then
+      echo "$name: waiting for it to finish (build/$name.log)" >&2
+    fi
     wait "${background_pid[$name]}" || true
   done
 }
