@@ -13,7 +13,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
-TILVANE_NO_DEMO=1 bash scripts/build.sh >/dev/null
+bash scripts/build.sh --all >/dev/null
 
 tree=build/bench
 if [ ! -f "$tree/build.ninja" ]; then

@@ -1,33 +1,60 @@
 #!/usr/bin/env bash
-# The README's first command: sets the machine up, builds all three trees (native,
-# x86_64 for Wine, i686 for the deliverables) and lays out dist/.
+# The README's first command: sets the machine up and builds what it delivers and what
+# its demo runs (the four DLLs, the zips, the stand-in host and the model tool), then
+# runs the demo. The private Wine prefix, which only the demo needs, is made beside the
+# build.
+#
+#   bash scripts/build.sh [--all]
+#
+# --all builds the three trees whole (every test program, fuzzer and benchmark program
+# besides) and runs no demo, as scripts/test.sh and scripts/bench.sh need; so does
+# TILVANE_NO_DEMO=1 without --all, for the deliverables alone.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+whole=0
+case ${1:-} in
+  --all) whole=1 ;;
+  "") ;;
+  *) echo "usage: bash scripts/build.sh [--all]" >&2; exit 2 ;;
+esac
 
 bash scripts/setup.sh
 
-# The three trees of CMakePresets.json: native, x86_64 (for Wine), i686 (the deliverables).
+source scripts/background.sh
+trap background_wait_all EXIT
+background_start wine-prefix scripts/wine-prefix.sh
+
+# The three trees of CMakePresets.json: native (the model tool), x86_64 (the DLLs and the
+# stand-in host for Wine), i686 (the deliverables). Each tree's dist_<profile> target
+# copies its DLL into dist/ (cmake/Plugin.cmake).
+profiles=(en-311 ja-240)
+dist_targets=("${profiles[@]/#/dist_}")
+declare -A targets=(
+  [native]="tilvane-model"
+  [x86_64]="${dist_targets[*]} tilvane-host tilvane-model-host"
+  [i686]="${dist_targets[*]}"
+)
 for tree in native x86_64 i686; do
   if [ ! -f "build/$tree/build.ninja" ]; then
     cmake --preset "$tree" >/dev/null
   fi
-  cmake --build "build/$tree"
+  if [ "$whole" = 1 ]; then
+    cmake --build "build/$tree"
+  else
+    # shellcheck disable=SC2086  # a list of target names
+    cmake --build "build/$tree" --target ${targets[$tree]}
+  fi
 done
 
-# Each tree's build has copied its DLLs into dist/ (cmake/Plugin.cmake).
 # One zip per profile for users: the DLL and a short text in the profile's code page.
-for profile in en-311 ja-240; do
-  package=$(mktemp -d)
-  cp "dist/$profile/Tilvane.dll" "$package/Tilvane.dll"
-  cp "res/$profile/user-readme.txt" "$package/README.txt"
-  rm -f "dist/Tilvane-$profile.zip"
-  (cd "$package" && zip -q -X "$here/dist/Tilvane-$profile.zip" Tilvane.dll README.txt)
-  rm -rf "$package"
+for profile in "${profiles[@]}"; do
+  bash scripts/package-zip.sh "$profile" "dist/$profile/Tilvane.dll" "dist/Tilvane-$profile.zip"
 done
 echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"
 echo "build: dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip (for users)"
-if [ "${TILVANE_NO_DEMO:-}" != 1 ]; then
+background_wait wine-prefix
+if [ "$whole" = 0 ] && [ "${TILVANE_NO_DEMO:-}" != 1 ]; then
   bash scripts/demo.sh
 fi

@@ -5,7 +5,7 @@ Not part of the test command: run it after changing the tests or the code they g
 
     python3 scripts/mutate.py [--only SUBSTRING] [--start N] [--list]
 
-It needs the native and x86_64 trees built (bash scripts/build.sh) and a working tree
+It needs the native and x86_64 trees built (bash scripts/build.sh --all) and a working tree
 whose src/ and res/ are committed: every fault is written into the file, tried, and the
 file is put back before the next one, also when the run is interrupted.
 """

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests, the demo and the benchmarks need, then
-# prepares the private Wine prefix. Safe to run again: it only acts on what is missing.
+# Installs everything the build, the tests, the demo and the benchmarks need. Safe to
+# run again: it only acts on what is missing. The private Wine prefix is made by
+# scripts/wine-prefix.sh, which scripts/build.sh runs beside the build.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,6 +29,6 @@ for wanted in ja_JP.UTF-8 de_DE.UTF-8; do
     regenerate=1
   fi
 done
-[ -n "${regenerate:-}" ] && locale-gen >/dev/null
-
-"$here/scripts/wine-prefix.sh"
+if [ -n "${regenerate:-}" ]; then
+  locale-gen >/dev/null
+fi

@@ -11,8 +11,14 @@
 - writing back: the spider with every fifth corner changed (so that corners sharing a
   vertex part) as OBJ reads back bit for bit, every unchanged corner with its own value;
   as glTF and binary glTF it reads back with the same corners, within the rounding of
-  the format's own turn of v.
+  the format's own turn of v;
+- a model whose animation the library's check refuses (a hand-made glTF with a key past
+  the animation's end) opens, says in one line what it set aside, and writes back like
+  the spider; the same model with its keys in order sets nothing aside and keeps its
+  animation when written back as glTF.
 """
+import base64
+import json
 import os
 import struct
 import subprocess
@@ -22,6 +28,7 @@ import threading
 
 CORPUS = "/usr/share/assimp/models"
 SPIDER = os.path.join(CORPUS, "OBJ", "spider.obj")
+KEY_PAST_END = os.path.join(os.path.dirname(os.path.abspath(__file__)), "key-past-duration.gltf")
 failures = []
 
 
@@ -116,41 +123,81 @@ def selections(work):
     check("selection rect with three numbers refused", bad.returncode == 2 and "rect" in bad.stderr, bad.stderr)
 
 
-def writing_back(work):
-    before = corners(SPIDER)
+def write_and_read_back(work, model, name, extensions, every=5):
+    """Writes MODEL back with every `every`-th corner changed, in each format, and
+    checks what reads back; returns the written files."""
+    before = corners(model)
     after = []
     for k, (u, v) in enumerate(before):
-        if k % 5 == 0:
+        if k % every == 0:
             u, v = bits(f32(value(u) * 0.5 + 0.125)), bits(f32(value(v) * 0.75 + 0.3))
         after.append((u, v))
-    after_path = os.path.join(work, "after.txt")
+    after_path = os.path.join(work, name + ".after")
     with open(after_path, "w") as out:
         out.write("".join("%s %s\n" % corner for corner in after))
     # What reading back gives: unchanged corners their own bits; changed ones v turned
     # to the file's direction and back, one float rounding each way.
     wanted = [b if b == a else (a[0], bits(f32(1 - f32(1 - value(a[1]))))) for b, a in zip(before, after)]
-    for extension in ("obj", "gltf", "glb"):
-        written = os.path.join(work, "spider." + extension)
-        run = tool("write", SPIDER, after_path, written)
-        check("write " + extension, run.returncode == 0, run.stderr)
+    written_files = []
+    for extension in extensions:
+        written = os.path.join(work, name + "." + extension)
+        written_files.append(written)
+        run = tool("write", model, after_path, written)
+        check("%s: write %s" % (name, extension), run.returncode == 0, run.stderr)
         back = corners(written)
-        check(extension + ": corner count", len(back) == len(wanted), "%d, not %d" % (len(back), len(wanted)))
+        check("%s.%s: corner count" % (name, extension), len(back) == len(wanted),
+              "%d, not %d" % (len(back), len(wanted)))
         if extension == "obj":
             first = next((k for k, (w, b) in enumerate(zip(wanted, back)) if w != b), None)
-            check("obj reads back bit for bit", first is None,
+            check(name + ".obj reads back bit for bit", first is None,
                   first is not None and "corner %d: expected %s, got %s" % (first, wanted[first], back[first]))
         else:
             far = [k for k, (w, b) in enumerate(zip(wanted, back))
                    if abs(value(w[0]) - value(b[0])) > 0 or abs(value(w[1]) - value(b[1])) > 2 ** -22]
-            check(extension + " reads back within the format's rounding", not far,
+            check("%s.%s reads back within the format's rounding" % (name, extension), not far,
                   far and "corner %d: expected %s, got %s" % (far[0], wanted[far[0]], back[far[0]]))
+    return written_files
+
+
+def writing_back(work):
+    write_and_read_back(work, SPIDER, "spider", ("obj", "gltf", "glb"))
     check("the texture is copied beside the written model", os.path.exists(os.path.join(work, "SpiderTex.jpg")))
+    after = corners(SPIDER)
     short = os.path.join(work, "short.txt")
     with open(short, "w") as out:
         out.write("".join("%s %s\n" % corner for corner in after[:-1]))
     run = tool("write", SPIDER, short, os.path.join(work, "short.obj"))
     check("a corner file of the wrong length is refused", run.returncode == 1 and
           not os.path.exists(os.path.join(work, "short.obj")), run.stderr)
+
+
+def animation_set_aside(work):
+    in_order = os.path.join(work, "keys-in-order.gltf")
+    with open(KEY_PAST_END) as f:
+        model = json.load(f)
+    model["buffers"][1]["uri"] = ("data:application/octet-stream;base64," +
+                                  base64.b64encode(struct.pack("<3f", 0, 0.5, 1)).decode())
+    with open(in_order, "w") as out:
+        json.dump(model, out)
+    rows = [  # model, what import says on its error output, animations in the written glTF
+        (KEY_PAST_END, [KEY_PAST_END + ": set aside 1 animation, which the tool does not use and the model "
+                        "library's check refuses (Validation failed: aiNodeAnim::mPositionKeys[1].mTime "
+                        "(1000.00000) is larger than aiAnimation::mDuration (which is 500.00000)); not written back"], 0),
+        (in_order, [], 1),
+    ]
+    for path, said, animations in rows:
+        name = os.path.splitext(os.path.basename(path))[0]
+        run = tool("import", path, os.path.join(work, name + ".mesh"))
+        check(name + ": opens", run.returncode == 0, run.stderr)
+        check(name + ": says what it set aside", said == run.stderr.splitlines(), run.stderr)
+        check(name + ": summary", run.stdout.endswith("1 faces, 3 corners, largest face 3, 3 selected\n"), run.stdout)
+        _, gltf = write_and_read_back(work, path, name, ("obj", "gltf"), every=2)
+        written = {}
+        if os.path.exists(gltf):
+            with open(gltf) as f:
+                written = json.load(f)
+        check(name + ".gltf: animations", len(written.get("animations", [])) == animations,
+              "%d, not %d" % (len(written.get("animations", [])), animations))
 
 
 if __name__ == "__main__":
@@ -160,6 +207,7 @@ if __name__ == "__main__":
         pipe_target(work)
         selections(work)
         writing_back(work)
+        animation_set_aside(work)
     for failure in failures:
         print("FAIL: " + failure)
     print("%d failures" % len(failures))

@@ -41,12 +41,15 @@ struct Model {
     std::string path;
     Assimp::Importer importer;  // owns the scene until it is taken to be changed
     const aiScene* scene = nullptr;
-    std::unique_ptr<aiScene> ownedScene;
+    std::unique_ptr<aiScene> ownedScene;  // the scene once taken, or read with parts set aside
     std::vector<ModelObject> objects;
+    std::string setAside;  // what reading left out of the scene, in words; empty when nothing
 };
 
 // Reading fails with one line in `error` when the library refuses the file, when it is
-// empty or malformed, and (`noUv` set) when no mesh has texture coordinates.
+// empty or malformed, and (`noUv` set) when no mesh has texture coordinates. Parts the
+// tool does not use (animations, cameras, lights) that the library's check refuses are
+// left out of the scene instead, and `setAside` says so.
 bool ReadModel(const char* path, Model* model, std::string* error, bool* noUv);
 
 // Selection patterns: see docs/model-files.md.

@@ -206,6 +206,9 @@ int main(int argc, char** argv) {
             fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
+        if (!model.setAside.empty()) {
+            fprintf(stderr, "%s: set aside %s\n", model.path.c_str(), model.setAside.c_str());
+        }
         PrintSummary(stdout, model);
         return 0;
     }

@@ -15,6 +15,66 @@ static float TurnV(float v) {
     return turned;
 }
 
+// Names go into comments and notes into one line of output: keep them on one line.
+static std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    return out;
+}
+
+// Deletes a scene's array of T and what it points to, as the scene's own destructor would.
+template <typename T>
+static unsigned DropAll(T*** items, unsigned* count) {
+    unsigned dropped = *count;
+    for (unsigned i = 0; i < dropped; ++i) {
+        delete (*items)[i];
+    }
+    delete[] * items;
+    *items = nullptr;
+    *count = 0;
+    return dropped;
+}
+
+static void Count(std::string* text, unsigned n, const char* one, const char* many) {
+    if (n > 0) {
+        *text += (text->empty() ? "" : ", ") + std::to_string(n) + " " + (n == 1 ? one : many);
+    }
+}
+
+// The library's check guards animations, cameras and lights too, which the tool neither
+// shows nor writes back: a key past its animation's end must not cost the meshes. Read
+// unchecked, the model loses those parts (animations first, then cameras and lights as
+// well) until the check passes on the rest; the meshes and materials are always checked.
+// Each read has an importer of its own: some of the library's readers keep state from
+// the read before (reading an OpenGEX file twice with one importer frees twice).
+// When the check never passes, `error` becomes its last word on the rest.
+static aiScene* ReadSettingAside(const char* path, std::string* setAside, std::string* error) {
+    for (int round = 0; round < 2; ++round) {
+        Assimp::Importer importer;
+        aiScene* scene = const_cast<aiScene*>(importer.ReadFile(path, 0));
+        if (scene == nullptr) {
+            return nullptr;
+        }
+        std::string dropped;
+        Count(&dropped, DropAll(&scene->mAnimations, &scene->mNumAnimations), "animation", "animations");
+        if (round == 1) {
+            Count(&dropped, DropAll(&scene->mCameras, &scene->mNumCameras), "camera", "cameras");
+            Count(&dropped, DropAll(&scene->mLights, &scene->mNumLights), "light", "lights");
+        }
+        if (dropped.empty()) {
+            continue;
+        }
+        if (importer.ApplyPostProcessing(aiProcess_ValidateDataStructure) != nullptr) {
+            *setAside = dropped;
+            return importer.GetOrphanedScene();
+        }
+        *error = importer.GetErrorString();
+    }
+    return nullptr;
+}
+
 bool ReadModel(const char* path, Model* model, std::string* error, bool* noUv) {
     *noUv = false;
     model->path = path;
@@ -24,6 +84,17 @@ bool ReadModel(const char* path, Model* model, std::string* error, bool* noUv) {
     model->scene = model->importer.ReadFile(path, aiProcess_ValidateDataStructure);
     if (model->scene == nullptr) {
         *error = model->importer.GetErrorString();
+        std::string refused = *error;
+        if (refused.rfind("Validation failed", 0) == 0) {
+            model->ownedScene.reset(ReadSettingAside(path, &model->setAside, error));
+            model->scene = model->ownedScene.get();
+            if (model->scene != nullptr) {
+                model->setAside += ", which the tool does not use and the model library's check refuses (" +
+                                   OneLine(refused) + "); not written back";
+            }
+        }
+    }
+    if (model->scene == nullptr) {
         if (error->empty()) {
             *error = "the model library cannot read it";
         }
@@ -93,15 +164,6 @@ size_t SelectedCount(const Model& model) {
         }
     }
     return count;
-}
-
-// Names go into comments only; keep them on one line.
-static std::string OneLine(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        out += (c == '\n' || c == '\r') ? ' ' : c;
-    }
-    return out;
 }
 
 void WriteMeshText(FILE* out, const Model& model) {

@@ -248,8 +248,10 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
                  std::to_string(CornerCount(*model));
         return false;
     }
-    aiScene* scene = model->importer.GetOrphanedScene();  // ours to change now
-    model->ownedScene.reset(scene);
+    if (model->ownedScene == nullptr) {
+        model->ownedScene.reset(model->importer.GetOrphanedScene());  // ours to change now
+    }
+    aiScene* scene = model->ownedScene.get();
     size_t first = 0;
     for (size_t o = 0; o < model->objects.size(); ++o) {
         const ModelObject& object = model->objects[o];
