@@ -91,7 +91,7 @@ def cache_value(tree, name):
         for line in f:
             if line.startswith(name + ":"):
                 return line.split("=", 1)[1].strip()
-    sys.exit("sweep: %s has no %s; build it first (bash scripts/build.sh)" % (tree, name))
+    sys.exit("sweep: %s has no %s; build it first (bash scripts/build.sh --all)" % (tree, name))
 
 
 def objects_digest(target, profile):
@@ -100,7 +100,7 @@ def objects_digest(target, profile):
     tree = os.path.join(HERE, "build", TARGETS[target]["tree"])
     archive = os.path.join(tree, "src", "libtilvane_rotation_%s.a" % profile)
     if not os.path.exists(archive):
-        sys.exit("sweep: %s is not built; build it first (bash scripts/build.sh)" % archive)
+        sys.exit("sweep: %s is not built; build it first (bash scripts/build.sh --all)" % archive)
     out = subprocess.run([cache_value(tree, "CMAKE_OBJDUMP"), "-s", "-r", archive],
                          capture_output=True, text=True, check=True)
     kept = [line for line in out.stdout.splitlines()

@@ -129,8 +129,8 @@ TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
     std::vector<CaseRun> runs;
     long cornersRead, cornersPromised;
     ASSERT_TRUE(ReadCases(g_casesPath.c_str(), &runs, &cornersRead, &cornersPromised)) << "cannot read " << g_casesPath;
-    ASSERT_EQ(cornersPromised, cornersRead) << g_casesPath << " is cut short: its end line promises "
-                                            << cornersPromised << " corners (-1: no end line)";
+    ASSERT_EQ(cornersPromised, cornersRead)
+        << g_casesPath << " is cut short: its end line promises " << cornersPromised << " corners (-1: no end line)";
     ASSERT_FALSE(runs.empty());
     const int column = g_profile->column;
     long compared = 0, comparedSelected = 0;

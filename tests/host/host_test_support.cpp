@@ -95,7 +95,7 @@ struct Answer {
 };
 static std::map<Query, Answer> g_answers;
 static std::string g_answersPath;
-static std::string g_queriesPath;           // --queries=FILE: every query asked is written there
+static std::string g_queriesPath;  // --queries=FILE: every query asked is written there
 static std::set<Query> g_queriesAsked;
 
 static Query QueryOf(const TransformParams* params, UvCoord corner) {
@@ -252,21 +252,21 @@ static std::string Describe(UvCoord corner) {
 
 ::testing::AssertionResult SameShape(const HostDocument& before, const HostDocument& after) {
     if (before.objects.size() != after.objects.size()) {
-        return ::testing::AssertionFailure() << "the document had " << before.objects.size() << " objects, now "
-                                             << after.objects.size();
+        return ::testing::AssertionFailure()
+               << "the document had " << before.objects.size() << " objects, now " << after.objects.size();
     }
     for (size_t o = 0; o < before.objects.size(); ++o) {
         const HostObject& was = before.objects[o];
         const HostObject& now = after.objects[o];
         if (was.faces.size() != now.faces.size()) {
-            return ::testing::AssertionFailure() << "object " << o << " had " << was.faces.size() << " faces, now "
-                                                 << now.faces.size();
+            return ::testing::AssertionFailure()
+                   << "object " << o << " had " << was.faces.size() << " faces, now " << now.faces.size();
         }
         for (size_t f = 0; f < was.faces.size(); ++f) {
             if (was.faces[f].corners.size() != now.faces[f].corners.size()) {
-                return ::testing::AssertionFailure() << "object " << o << " face " << f << " had "
-                                                     << was.faces[f].corners.size() << " corners, now "
-                                                     << now.faces[f].corners.size();
+                return ::testing::AssertionFailure()
+                       << "object " << o << " face " << f << " had " << was.faces[f].corners.size() << " corners, now "
+                       << now.faces[f].corners.size();
             }
         }
     }

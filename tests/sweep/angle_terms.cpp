@@ -84,7 +84,7 @@ static int Check(const char* path) {
         angles += 1;
         if (FirstDifference(want, PreparedTerms(angleBits), text, sizeof text) != nullptr) {
             differ += 1;
-            printf("angle 0x%08x (%a degrees), %s: %s\n", angleBits, (double)FloatFromBits(angleBits),
+            printf("angle 0x%08x (%.9g degrees), %s: %s\n", angleBits, (double)FloatFromBits(angleBits),
                    kProfileNames[TILVANE_PROFILE_COLUMN], text);
         }
     }
