@@ -6,6 +6,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 bash scripts/setup.sh
+source scripts/owned-folder.sh
 
 # The three trees of CMakePresets.json: native, x86_64 (for Wine), i686 (the deliverables).
 for tree in native x86_64 i686; do
@@ -18,12 +19,12 @@ done
 # Each tree's build has copied its DLLs into dist/ (cmake/Plugin.cmake).
 # One zip per profile for users: the DLL and a short text in the profile's code page.
 for profile in en-311 ja-240; do
-  package=$(mktemp -d)
+  package=$(owned_temp)
   cp "dist/$profile/Tilvane.dll" "$package/Tilvane.dll"
   cp "res/$profile/user-readme.txt" "$package/README.txt"
   rm -f "dist/Tilvane-$profile.zip"
   (cd "$package" && zip -q -X "$here/dist/Tilvane-$profile.zip" Tilvane.dll README.txt)
-  rm -rf "$package"
+  owned_remove "$package"
 done
 echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"

@@ -150,9 +150,10 @@ def wine(args, state):
                if not state.done(("native", p, f, c, 1))]
     if missing:
         print("wine: %d chunks wait for the native run; run again when it has them" % len(missing), flush=True)
-    env = dict(os.environ, WINEPREFIX=os.environ.get("TILVANE_WINEPREFIX",
-                                                      os.path.expanduser("~/.cache/tilvane/wine")),
-               WINEDEBUG="-all", WINEARCH="win64")
+    # The private prefix and Wine's settings, as scripts/wine-env.sh sets them for every script.
+    exported = subprocess.run(["bash", "-c", 'source "$0" && env -0', os.path.join(HERE, "scripts/wine-env.sh")],
+                              capture_output=True, check=True).stdout.decode()
+    env = dict(item.split("=", 1) for item in exported.split("\0") if "=" in item)
     work = [(p, first, count) for first, count in chunks(args.chunk_bits) for p in args.profile
             if not state.done(("wine", p, first, count, 1)) and state.done(("native", p, first, count, 1))]
     progress = Progress(len(work) << args.chunk_bits, "wine")

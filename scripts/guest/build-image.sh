@@ -5,7 +5,8 @@
 # $TILVANE_GUEST_DIR (outside the clone) and reused while it matches these scripts.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-dir=${TILVANE_GUEST_DIR:-$HOME/.cache/tilvane/guest}
+source "$here/../cache-folders.sh"
+dir=$tilvane_guest_dir
 suite=bookworm
 
 host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)

@@ -66,6 +66,10 @@ mkdir "$scratch/fake"
 printf '%s\n' "$owned_marker_text" > "$scratch/marker-text"
 ln -s "$scratch/marker-text" "$scratch/fake/$owned_marker"
 expect_refused "a folder whose marker is a symbolic link" "$not_ours" owned_remove "$scratch/fake"
+# A marker with other words in it: a file of that name that this project did not write.
+mkdir "$scratch/other"
+echo "keep" > "$scratch/other/$owned_marker"
+expect_refused "a folder whose marker says something else" "$not_ours" owned_remove "$scratch/other"
 # The fresh-machine script refuses such folders before it does anything else.
 TILVANE_FRESH_DIR=/ expect_refused "fresh-machine.sh in /" "root folder" bash "$here/scripts/fresh-machine.sh"
 TILVANE_FRESH_DIR=$unmarked expect_refused "fresh-machine.sh in an unmarked folder" "$not_ours" \
