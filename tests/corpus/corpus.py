@@ -24,7 +24,6 @@ import concurrent.futures
 import hashlib
 import os
 import re
-import shlex
 import subprocess
 import sys
 import time
