@@ -16,9 +16,9 @@
 #include "standin_host.h"
 
 static int Usage(void) {
-    fprintf(stderr,
-            "usage: tilvane-host PLUGIN.dll MESH.txt " kDialogAnswerUsage "\n"
-            "                    [--svg PICTURE.svg] [--bits] [--log]\n");
+    fprintf(stderr, "usage: tilvane-host PLUGIN.dll MESH.txt " kDialogAnswerUsage
+                    "\n"
+                    "                    [--svg PICTURE.svg] [--bits] [--log]\n");
     return 2;
 }
 

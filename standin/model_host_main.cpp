@@ -23,9 +23,9 @@
 #include "standin_host.h"
 
 static int Usage(void) {
-    fprintf(stderr,
-            "usage: tilvane-model-host PLUGIN.dll " kDialogAnswerUsage "\n"
-            "                          MESH.txt=CORNERS.txt... [--jobs FILE]\n");
+    fprintf(stderr, "usage: tilvane-model-host PLUGIN.dll " kDialogAnswerUsage
+                    "\n"
+                    "                          MESH.txt=CORNERS.txt... [--jobs FILE]\n");
     return 2;
 }
 

@@ -22,8 +22,7 @@ faults=(
 )
 
 failed=0
-output=$(check)
-if [ $? -ne 0 ]; then
+if ! output=$(check); then
   printf '%s\n' "$output"
   echo "FAIL: the check fails on the unchanged copy of src/"
   failed=1

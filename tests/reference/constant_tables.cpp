@@ -184,8 +184,8 @@ void SineCut() {
     const char* names[3] = {"high", "middle", "low"};
     const uint64_t masks[3] = {high, middle, low};
     for (int i = 0; i < 3; ++i) {
-        printf("%sparts.%s = sign * ldexp((double)(significand & 0x%016llXull), unit);\n", i == 0 ? "" : "\n",
-               names[i], (unsigned long long)masks[i]);
+        printf("%sparts.%s = sign * ldexp((double)(significand & 0x%016llXull), unit);\n", i == 0 ? "" : "\n", names[i],
+               (unsigned long long)masks[i]);
     }
 }
 

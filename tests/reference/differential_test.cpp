@@ -55,8 +55,8 @@ std::string PasteableRow(const char* name, reference::Corner corner, const refer
              "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
              name, Literal(corner.u).c_str(), Literal(corner.v).c_str(), Literal(p.centerU).c_str(),
              Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(), Literal(p.scaleU).c_str(),
-             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)FloatBits(en.u),
-             (unsigned)FloatBits(en.v), (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
+             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)FloatBits(en.u), (unsigned)FloatBits(en.v),
+             (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
     return row;
 }
 

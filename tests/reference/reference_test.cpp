@@ -12,8 +12,6 @@
 
 namespace {
 
-using reference::Bits;
-
 std::string Hex(uint32_t bits) {
     char text[32];
     snprintf(text, sizeof text, "%.9g (0x%08x)", (double)FloatFromBits(bits), (unsigned)bits);

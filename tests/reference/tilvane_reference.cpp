@@ -52,8 +52,9 @@ static int TransformCommand(int argc, char** argv) {
             return Usage();
         }
     }
-    Params params = {FloatFromBits(values[0]), FloatFromBits(values[1]), FloatFromBits(values[2]), FloatFromBits(values[3]),
-                     FloatFromBits(values[4]), FloatFromBits(values[5]), FloatFromBits(values[6])};
+    Params params = {FloatFromBits(values[0]), FloatFromBits(values[1]), FloatFromBits(values[2]),
+                     FloatFromBits(values[3]), FloatFromBits(values[4]), FloatFromBits(values[5]),
+                     FloatFromBits(values[6])};
     char line[256];
     char u[64], v[64];
     while (fgets(line, sizeof line, stdin) != nullptr) {
@@ -69,9 +70,9 @@ static int TransformCommand(int argc, char** argv) {
 }
 
 static void PrintTransform(const Params& p) {
-    printf("transform %08x %08x %08x %08x %08x %08x %08x\n", (unsigned)FloatBits(p.centerU), (unsigned)FloatBits(p.centerV),
-           (unsigned)FloatBits(p.moveU), (unsigned)FloatBits(p.moveV), (unsigned)FloatBits(p.scaleU), (unsigned)FloatBits(p.scaleV),
-           (unsigned)FloatBits(p.angle));
+    printf("transform %08x %08x %08x %08x %08x %08x %08x\n", (unsigned)FloatBits(p.centerU),
+           (unsigned)FloatBits(p.centerV), (unsigned)FloatBits(p.moveU), (unsigned)FloatBits(p.moveV),
+           (unsigned)FloatBits(p.scaleU), (unsigned)FloatBits(p.scaleV), (unsigned)FloatBits(p.angle));
 }
 
 static void PrintCorner(Corner corner, const Params& p) {

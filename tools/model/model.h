@@ -82,4 +82,3 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
 // first selected object's material names, else over the unit square. `note` says which.
 bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const char* svgPath, std::string* note,
                   std::string* error);
-
