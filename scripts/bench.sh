@@ -21,8 +21,9 @@ if [ ! -f "$tree/build.ninja" ]; then
 fi
 cmake --build "$tree" >/dev/null
 
-results=$(mktemp -d)
-trap 'rm -rf "$results"' EXIT
+source scripts/owned-folder.sh
+results=$(owned_temp)
+trap 'owned_remove "$results"' EXIT
 
 # Other people's work on the machine shows in the figures: its load goes in the note.
 cut -d' ' -f1 /proc/loadavg > "$results/load-before"

@@ -7,15 +7,9 @@
 # and marks, and only that folder is deleted.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-work=$(mktemp -d "${TMPDIR:-/tmp}/tilvane-clones.XXXXXX")
-touch "$work/.tilvane-clones"
-# shellcheck disable=SC2317  # run by the EXIT trap
-cleanup() {
-  if [ -f "$work/.tilvane-clones" ]; then
-    rm -rf --one-file-system "$work"
-  fi
-}
-trap cleanup EXIT
+source "$here/scripts/owned-folder.sh"
+work=$(owned_temp)
+trap 'owned_remove "$work"' EXIT
 
 files=(dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip)
 build_clone() {  # build_clone NAME UMASK TZ

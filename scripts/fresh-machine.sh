@@ -5,26 +5,31 @@
 # kind, either the README's two commands one after the other ("readme") or CI's
 # `CI=true bash .ci/run` ("ci"). It finds what scripts/setup.sh forgets to install, and
 # times the commands as the README reports them. Every log line carries its time.
-# Needs root; the base root is made once into $TILVANE_FRESH_DIR and copied for each run.
+# Needs root; the base root is made once into $TILVANE_FRESH_DIR (a folder this script
+# makes and marks, or one it made before) and copied for each run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/owned-folder.sh"
+source "$here/scripts/debian-root.sh"
 mode=${1:-readme}
 case $mode in readme | ci) ;; *) echo "usage: fresh-machine.sh [readme|ci]" >&2; exit 2 ;; esac
-dir=${TILVANE_FRESH_DIR:-/srv/tilvane-fresh}
+# The folder is this script's own (marked when made), and one run at a time uses it.
+dir=$(owned_canonical "${TILVANE_FRESH_DIR:-/srv/tilvane-fresh}")
+owned_make "$dir"
+owned_lock "$dir/.lock"
 suite=bookworm
 # A new machine of this kind comes with these (and a few the project does not use).
 base_packages=(g++ make cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
   clang-tidy cppcheck clangd bear gdb valgrind heaptrack git python3 perl ca-certificates)
 
 bash "$here/scripts/install-packages.sh" debootstrap
-mkdir -p "$dir"
 base=$dir/base
 root=$dir/root
 
-# What is mounted into a root comes from this machine (its /dev, the shared folder):
-# the root is deleted only once nothing is mounted under it, and /dev and /sys are
-# mounted as slaves, so that nothing mounted inside reaches this machine's own.
-mounts_under() { awk -v r="$1/" 'index($5 "/", r) == 1 { print $5 }' /proc/self/mountinfo; }
+# What is mounted into a root comes from this machine (its /dev, the shared folder): a
+# root is deleted only once nothing is mounted under it (owned_remove refuses
+# otherwise), and /dev and /sys are mounted as slaves, so that nothing mounted inside
+# reaches this machine's own.
 unmount_all() {
   local p point
   for point in "$base" "$root"; do
@@ -32,17 +37,9 @@ unmount_all() {
     for p in /proc/[0-9]*; do
       [ "$(readlink "$p/root" 2>/dev/null)" = "$point" ] && kill -9 "${p#/proc/}" 2>/dev/null
     done
-    mounts_under "$point" | sort -r | while read -r p; do umount -R "$p" 2>/dev/null || umount -l "$p"; done
+    debian_root_unmount "$point"
   done
   return 0
-}
-remove_root() {  # remove_root DIR: deletes a root, never what is mounted into it
-  unmount_all
-  if [ -n "$(mounts_under "$1")" ]; then
-    echo "fresh: something is still mounted under $1; not deleting it" >&2
-    exit 1
-  fi
-  rm -rf --one-file-system "$1"
 }
 mount_at() {  # mount_at POINT MOUNT-ARGUMENTS...
   local point=$1
@@ -52,29 +49,28 @@ mount_at() {  # mount_at POINT MOUNT-ARGUMENTS...
 }
 trap unmount_all EXIT
 
-if [ ! -f "$base/.ready" ]; then
+if ! [ -f "$base/.ready" ]; then
   echo "fresh: making the base root in $base"
-  sources=$(bash "$here/scripts/apt-sources.sh" "$suite")
-  remove_root "$base"
-  mkdir -p "$base"
-  debootstrap --variant=minbase "$suite" "$base" "$(echo "$sources" | awk 'NR == 1 { print $1 }')" \
-    >"$dir/debootstrap.log" 2>&1 || { tail -20 "$dir/debootstrap.log" >&2; exit 1; }
-  echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$base/etc/apt/sources.list"
-  cp /etc/resolv.conf "$base/etc/resolv.conf"
-  mount_at "$base/proc" -t proc proc
-  chroot "$base" env DEBIAN_FRONTEND=noninteractive sh -c \
-    "apt-get update -qq && apt-get install -y -qq --no-install-recommends ${base_packages[*]} && apt-get clean" \
-    >"$dir/base-packages.log" 2>&1 || { tail -20 "$dir/base-packages.log" >&2; exit 1; }
+  unmount_all
+  debian_root_make "$base" "$suite" "$dir/debootstrap.log"
+  debian_root_mount_proc "$base"
+  debian_root_install "$base" "$dir/base-packages.log" "${base_packages[@]}" ||
+    { tail -20 "$dir/base-packages.log" >&2; exit 1; }
+  chroot "$base" apt-get clean
   unmount_all
   touch "$base/.ready"
 fi
 
-remove_root "$root"
+unmount_all
+owned_remove "$root"
 cp -a "$base" "$root"
 mount_at "$root/proc" -t proc proc
 mount_at "$root/sys" --rbind /sys --make-rslave
 mount_at "$root/dev" --rbind /dev --make-rslave
-mount_at "$root/work/shared" --bind -o ro "$here/../shared"
+# The project's shared folder, read-only, when there is one beside the checkout.
+if [ -d "$here/../shared" ]; then
+  mount_at "$root/work/shared" --bind -o ro "$here/../shared"
+fi
 git clone -q "$here" "$root/work/main"
 
 stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }

@@ -7,12 +7,16 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 source scripts/wine-env.sh
 mkdir -p docs
+# The demo's answer up to its OK: the dialog as the user sees it before pressing it.
+answer=$(grep -vx 'click ok' standin/samples/demo.steps)
 for profile in en-311 ja-240; do
   lang=C.UTF-8
   [ "$profile" = ja-240 ] && lang=ja_JP.UTF-8
   LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
     standin/samples/demo.mesh \
-    --steps "click selection-center; type move-u \"0.1\"; type scale-u \"0.5\"; type scale-v \"0.5\"; type angle \"30\"; screenshot docs/dialog-$profile.png; close" \
+    --steps "$answer
+screenshot docs/dialog-$profile.png
+close" \
     > /dev/null
   echo "screenshots: docs/dialog-$profile.png"
 done

@@ -7,7 +7,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 packages=(
-  cmake make ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy shellcheck
+  cmake make ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy shellcheck jq pyflakes3
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
   wine wine64 xvfb xauth x11-utils xdotool

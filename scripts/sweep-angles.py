@@ -34,8 +34,6 @@ en-311 angle whose terms depend on the C runtime. The test command checks each o
 against MPFR (native.hard_angles.*) and, expected against actual, on every target.
 """
 import argparse
-
-import argparse
 import concurrent.futures
 import datetime
 import hashlib
@@ -251,9 +249,10 @@ def terms_command(target, profile, first, count, stride):
 
 
 def wine_environment():
-    return dict(os.environ, WINEPREFIX=os.environ.get("TILVANE_WINEPREFIX",
-                                                       os.path.expanduser("~/.cache/tilvane/wine")),
-                WINEDEBUG="-all", WINEARCH="win64")
+    """The private prefix and Wine's settings, as scripts/wine-env.sh sets them for every script."""
+    exported = subprocess.run(["bash", "-c", 'source "$0" && env -0', os.path.join(HERE, "scripts/wine-env.sh")],
+                              capture_output=True, check=True).stdout.decode()
+    return dict(item.split("=", 1) for item in exported.split("\0") if "=" in item)
 
 
 def run_terms(target, profile, first, count, stride):
@@ -303,6 +302,13 @@ def terms(args, record):
     return 1 if failed else 0
 
 
+def owned_folder(verb, *args):
+    """scripts/owned-folder.sh's verbs: the only way a script here makes or deletes a folder."""
+    guard = os.path.join(HERE, "scripts/owned-folder.sh")
+    return subprocess.run(["bash", "-c", 'source "$0" && "$@"', guard, verb] + list(args),
+                          capture_output=True, text=True, check=True).stdout
+
+
 def guest_count(stride):
     return (PATTERNS + stride - 1) // stride
 
@@ -315,7 +321,7 @@ def guest(args, record):
         if record.reference_digest(profile, 0, count, args.stride) is None:
             rest, details = run_reference_chunk(profile, 0, count, args.stride)
             record.append("reference %s 0x%08x %d %d %s" % (profile, 0, count, args.stride, rest), details)
-    payload = tempfile.mkdtemp(prefix="tilvane-sweep-")
+    payload = owned_folder("owned_temp").strip()
     lines = ["wine --version"]
     for profile in args.profile:
         shutil.copy(terms_program("guest", profile), payload)
@@ -326,7 +332,7 @@ def guest(args, record):
     env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
     out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "sweep.sh"],
                          capture_output=True, text=True, env=env)
-    shutil.rmtree(payload, ignore_errors=True)
+    owned_folder("owned_remove", payload)
     matches = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, out.stdout.splitlines()) if m}
     if out.returncode != 0 or len(matches) != len(args.profile):
         print(out.stdout[-3000:], out.stderr[-3000:])

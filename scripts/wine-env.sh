@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by every script and test that runs Wine: one private prefix, quiet logs.
-export WINEPREFIX="${TILVANE_WINEPREFIX:-$HOME/.cache/tilvane/wine}"
+source "$(dirname "${BASH_SOURCE[0]}")/cache-folders.sh"
+export WINEPREFIX=$tilvane_wine_prefix
 export WINEDEBUG=${WINEDEBUG:--all}  # quiet unless a test asks for a channel
 export WINEARCH=win64
 # regedit takes the Unix path of a file through its Z: drive.

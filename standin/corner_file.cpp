@@ -3,13 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "float_bits.h"
 #include "whole_file.h"
-
-static unsigned Bits(float value) {
-    unsigned bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 bool WriteCornerFile(const char* path, const HostDocument& document, std::string* error) {
     std::string text;
@@ -17,7 +12,7 @@ bool WriteCornerFile(const char* path, const HostDocument& document, std::string
     for (const HostObject& object : document.objects) {
         for (const HostFace& face : object.faces) {
             for (const UvCoord& corner : face.corners) {
-                snprintf(line, sizeof line, "%08x %08x\n", Bits(corner.u), Bits(corner.v));
+                snprintf(line, sizeof line, "%08x %08x\n", FloatBits(corner.u), FloatBits(corner.v));
                 text += line;
             }
         }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "float_bits.h"
 #include "ngon_corners.h"
 
 // One line of the mesh text, split into words; `#` starts a comment.
@@ -39,7 +40,7 @@ static bool ReadFloat(const std::string& word, float* value) {
     if (word.compare(0, 5, "bits:") == 0) {
         char* end = nullptr;
         uint32_t bits = (uint32_t)strtoul(word.c_str() + 5, &end, 16);
-        memcpy(value, &bits, sizeof bits);
+        *value = FloatFromBits(bits);
         return *end == '\0';
     }
     char* end = nullptr;

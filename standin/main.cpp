@@ -1,7 +1,7 @@
 // tilvane-host: plays the host modeller for one run of the plug-in's command.
 //
 //   tilvane-host PLUGIN.dll MESH.txt [--script FILE | --steps "STEP; STEP; ..."]
-//                [--svg PICTURE.svg] [--bits] [--log] [--timeout SECONDS]
+//                [--timeout SECONDS] [--svg PICTURE.svg] [--bits] [--log]
 //
 // It opens its main window, loads the plug-in, initialises it with its own file name,
 // runs the command on the mesh's current object and prints the selected corners before
@@ -16,9 +16,9 @@
 #include "standin_host.h"
 
 static int Usage(void) {
-    fprintf(stderr,
-            "usage: tilvane-host PLUGIN.dll MESH.txt [--script FILE | --steps \"STEP; ...\"]\n"
-            "                    [--svg PICTURE.svg] [--bits] [--log] [--timeout SECONDS]\n");
+    fprintf(stderr, "usage: tilvane-host PLUGIN.dll MESH.txt " kDialogAnswerUsage
+                    "\n"
+                    "                    [--svg PICTURE.svg] [--bits] [--log]\n");
     return 2;
 }
 
@@ -28,22 +28,17 @@ int main(int argc, char** argv) {
     }
     const char* pluginPath = argv[1];
     const char* meshPath = argv[2];
-    std::string script;
+    DialogAnswer answer;
     const char* svgPath = nullptr;
     bool printBits = false, printLog = false;
-    unsigned timeout = 0;
     for (int i = 3; i < argc; ++i) {
-        if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            if (!ReadWholeFile(argv[++i], &script)) {
-                fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 2;
-            }
-        } else if (strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
-            script = argv[++i];
+        int taken = TakeDialogAnswerOption(argc, argv, &i, &answer);
+        if (taken < 0) {
+            return 2;
+        } else if (taken > 0) {
+            continue;
         } else if (strcmp(argv[i], "--svg") == 0 && i + 1 < argc) {
             svgPath = argv[++i];
-        } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
-            timeout = (unsigned)atoi(argv[++i]);
         } else if (strcmp(argv[i], "--bits") == 0) {
             printBits = true;
         } else if (strcmp(argv[i], "--log") == 0) {
@@ -59,8 +54,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<DriverStep> steps;
-    if (!ParseDriverScript(script.c_str(), &steps, &error)) {
-        fprintf(stderr, "script: %s\n", error.c_str());
+    unsigned seconds = 0;
+    if (!PrepareDialogAnswer(answer, &steps, &seconds)) {
         return 2;
     }
     HostDocument before = g_standIn.document;
@@ -80,8 +75,6 @@ int main(int argc, char** argv) {
 
     g_standIn.logging = printLog;
     DriverRecord record;
-    // A person at the dialog gets all the time they need; a script does not.
-    unsigned seconds = timeout != 0 ? timeout : steps.empty() ? 24 * 3600 : 60;
     BOOL result = RunScriptedCommand(&plugin, steps, &record, seconds);
     printf("MQModifyObject(0, doc) = %d\n", result);
     for (const std::string& seen : record.observations) {

@@ -23,9 +23,9 @@
 #include "standin_host.h"
 
 static int Usage(void) {
-    fprintf(stderr,
-            "usage: tilvane-model-host PLUGIN.dll [--script FILE | --steps \"STEP; ...\"] [--timeout SECONDS]\n"
-            "                          MESH.txt=CORNERS.txt... [--jobs FILE]\n");
+    fprintf(stderr, "usage: tilvane-model-host PLUGIN.dll " kDialogAnswerUsage
+                    "\n"
+                    "                          MESH.txt=CORNERS.txt... [--jobs FILE]\n");
     return 2;
 }
 
@@ -101,19 +101,14 @@ int main(int argc, char** argv) {
         return Usage();
     }
     const char* pluginPath = argv[1];
-    std::string script;
-    unsigned timeout = 0;
+    DialogAnswer answer;
     std::vector<Job> jobs;
     for (int i = 2; i < argc; ++i) {
-        if (strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            if (!ReadWholeFile(argv[++i], &script)) {
-                fprintf(stderr, "cannot read %s\n", argv[i]);
-                return 2;
-            }
-        } else if (strcmp(argv[i], "--steps") == 0 && i + 1 < argc) {
-            script = argv[++i];
-        } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
-            timeout = (unsigned)atoi(argv[++i]);
+        int taken = TakeDialogAnswerOption(argc, argv, &i, &answer);
+        if (taken < 0) {
+            return 2;
+        } else if (taken > 0) {
+            continue;
         } else if (strcmp(argv[i], "--jobs") == 0 && i + 1 < argc) {
             std::string list;
             if (!ReadWholeFile(argv[++i], &list)) {
@@ -140,10 +135,9 @@ int main(int argc, char** argv) {
     if (jobs.empty()) {
         return Usage();
     }
-    std::string error;
     std::vector<DriverStep> steps;
-    if (!ParseDriverScript(script.c_str(), &steps, &error)) {
-        fprintf(stderr, "script: %s\n", error.c_str());
+    unsigned seconds = 0;
+    if (!PrepareDialogAnswer(answer, &steps, &seconds)) {
         return 2;
     }
 
@@ -159,8 +153,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_standIn.logging = false;
-    // A person at the dialog gets all the time they need; a script does not.
-    unsigned seconds = timeout != 0 ? timeout : steps.empty() ? 24 * 3600 : 60;
     unsigned failed = 0;
     for (const Job& job : jobs) {
         failed += RunModel(&plugin, steps, seconds, job) ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "standin_host.h"
 
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -40,6 +41,41 @@ BOOL RunScriptedCommand(const PluginModule* plugin, const std::vector<DriverStep
     }
     StopWatchdog();
     return result;
+}
+
+int TakeDialogAnswerOption(int argc, char** argv, int* i, DialogAnswer* answer) {
+    const char* option = argv[*i];
+    if (*i + 1 >= argc) {
+        return 0;
+    }
+    if (strcmp(option, "--script") == 0) {
+        answer->script.clear();
+        if (!ReadWholeFile(argv[++*i], &answer->script)) {
+            fprintf(stderr, "cannot read %s\n", argv[*i]);
+            return -1;
+        }
+        return 1;
+    }
+    if (strcmp(option, "--steps") == 0) {
+        answer->script = argv[++*i];
+        return 1;
+    }
+    if (strcmp(option, "--timeout") == 0) {
+        answer->timeout = (unsigned)atoi(argv[++*i]);
+        return 1;
+    }
+    return 0;
+}
+
+bool PrepareDialogAnswer(const DialogAnswer& answer, std::vector<DriverStep>* steps, unsigned* seconds) {
+    std::string error;
+    if (!ParseDriverScript(answer.script.c_str(), steps, &error)) {
+        fprintf(stderr, "script: %s\n", error.c_str());
+        return false;
+    }
+    // A person at the dialog gets all the time they need; a script does not.
+    *seconds = answer.timeout != 0 ? answer.timeout : steps->empty() ? 24 * 3600 : 60;
+    return true;
 }
 
 static const HostObject* ShownObject(const HostDocument& document) {

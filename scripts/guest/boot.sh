@@ -7,8 +7,8 @@ guest_boot() {
   local image=$1 mode=$2 share=$3 script=$4
   local control="$share/.guest" rc=0 snapshot=()
   [ "$mode" = snapshot ] && snapshot=(-snapshot)
-  rm -rf "$control"
   mkdir -p "$control"
+  rm -f "$control/script" "$control/exit-code" "$control/output.log"
   printf '%s\n' "$script" > "$control/script"
   # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
   # One processor: two emulated ones each need a host core of their own, and when the

@@ -5,7 +5,8 @@
 # $TILVANE_GUEST_DIR (outside the clone) and reused while it matches these scripts.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-dir=${TILVANE_GUEST_DIR:-$HOME/.cache/tilvane/guest}
+source "$here/../cache-folders.sh"
+dir=$tilvane_guest_dir
 suite=bookworm
 
 host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
@@ -15,10 +16,17 @@ host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
 guest_packages=(wine wine32 fonts-wine xvfb x11-utils locales fonts-ipafont-gothic procps)
 
 bash "$here/../install-packages.sh" "${host_packages[@]}"
+source "$here/../owned-folder.sh"
+source "$here/../debian-root.sh"
+
+# One build at a time for each image folder: a second run waits, then finds the image.
+dir=$(owned_canonical "$dir")
+mkdir -p "$(dirname "$dir")"
+owned_lock "$dir.lock"
 
 # The image is current while it was made by these very files.
-stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg |
-  sha256sum | cut -c1-16)
+stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg \
+  ../owned-folder.sh ../debian-root.sh | sha256sum | cut -c1-16)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   exit 0
 fi
@@ -28,37 +36,27 @@ start=$SECONDS
 # Each step's time, for the log of the test that builds the image.
 step_start=$SECONDS
 step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
+# Everything is made in a folder of this script's own beside the image, which replaces
+# the image when it is complete.
 work="$dir.work"
-umount "$work/root/proc" 2>/dev/null || true
-rm -rf --one-file-system "$work"
-mkdir -p "$work"
+debian_root_unmount "$work"
+owned_remove "$work"
+owned_make "$work"
 root="$work/root"
-
-# The Debian mirror is the one this machine's apt already uses.
-sources=$(bash "$here/../apt-sources.sh" "$suite")
-mirror=$(echo "$sources" | awk 'NR == 1 { print $1 }')
 
 # Root file system. debootstrap runs natively here; only what is i386 cannot run on
 # this machine, so package scripts that fail for that are finished inside the guest.
-include=()
-case $mirror in https:*) include=(--include=ca-certificates) ;; esac
-debootstrap --variant=minbase --arch=amd64 "${include[@]}" "$suite" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 ||
-  { tail -20 "$work/debootstrap.log" >&2; exit 1; }
+debian_root_make "$root" "$suite" "$work/debootstrap.log" --arch=amd64
 step_done "base system (debootstrap)"
-[ -L "$root/proc" ] && { rm "$root/proc"; mkdir "$root/proc"; }
-echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$root/etc/apt/sources.list"
-printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
-chmod +x "$root/usr/sbin/policy-rc.d"
 echo "ja_JP.UTF-8 UTF-8" >> "$root/etc/locale.gen"
 echo "en_US.UTF-8 UTF-8" >> "$root/etc/locale.gen"
 echo guest > "$root/etc/hostname"
 
-mount -t proc proc "$root/proc"
-trap 'umount "$root/proc" 2>/dev/null || true' EXIT
+trap 'debian_root_unmount "$root"' EXIT
+debian_root_mount_proc "$root"
 in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
 in_root dpkg --add-architecture i386
-in_root apt-get update -qq
-in_root apt-get install -y -qq --no-install-recommends "${guest_packages[@]}" >"$work/apt.log" 2>&1 ||
+debian_root_install "$root" "$work/apt.log" "${guest_packages[@]}" ||
   echo "guest: some package scripts are left to the first boot"
 [ -x "$root/usr/lib/wine/wine" ] || { tail -20 "$work/apt.log" >&2; exit 1; }
 step_done "packages"
@@ -66,7 +64,7 @@ in_root locale-gen >/dev/null
 kernel_package=$(in_root apt-cache depends linux-image-amd64 | awk '/Depends: linux-image-[0-9]/ { print $2; exit }')
 chroot "$root" sh -c "cd /tmp && apt-get download -qq $kernel_package"
 in_root apt-get clean
-umount "$root/proc"
+debian_root_unmount "$root"
 trap - EXIT
 
 install -m 755 "$here/guest-init" "$root/sbin/tilvane-guest-init"
@@ -90,13 +88,13 @@ modprobe -a -d "$work/kernel" -S "$kver" --show-depends \
     basename "$module" >> "$initramfs/modules/order"
   done
 (cd "$initramfs" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/initrd"
-rm -rf "$work/kernel" "$initramfs"
+rm -r "$work/kernel" "$initramfs"
 step_done "locale, kernel and initramfs"
 
 # The root image, filled straight from the folder.
 truncate -s 8G "$work/root.img"
 mkfs.ext4 -q -F -L guest -d "$root" "$work/root.img"
-rm -rf "$root"
+owned_remove "$root"
 step_done "root image ($(du -sm "$work/root.img" | cut -f1) MB)"
 
 # The first boot finishes the packages and prepares the Wine prefix, into the image.
@@ -106,10 +104,16 @@ cp "$here/prepare-prefix.sh" "$here/../wine-settings.reg" "$share/"
 source "$here/boot.sh"
 TILVANE_GUEST_TIMEOUT=1200 guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
   { tail -30 "$work/prepare.log" >&2; exit 1; }
-rm -rf "$share"
+rm -r "$share"
 step_done "first boot (package scripts, Wine prefix)"
 
 echo "$stamp" > "$work/stamp"
-rm -rf --one-file-system "$dir"
+# The image it replaces is this script's too: marked, or made before images were
+# marked, when it holds just the files named here.
+if [ -e "$dir" ] && ! owned_is_marked "$dir"; then
+  (cd "$dir" && rm -f stamp vmlinuz initrd root.img debootstrap.log apt.log prepare.log)
+  rmdir "$dir" || { echo "guest: $dir holds more than an image; not replacing it" >&2; exit 1; }
+fi
+owned_remove "$dir"
 mv "$work" "$dir"
 echo "guest: image ready in $((SECONDS - start)) s"

@@ -12,6 +12,7 @@ if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -f "$1/$2" ]; then
 fi
 "$here/build-image.sh"
 source "$here/boot.sh"
+source "$here/../cache-folders.sh"
 rc=0
-guest_boot "${TILVANE_GUEST_DIR:-$HOME/.cache/tilvane/guest}" snapshot "$(cd "$1" && pwd)" "$2" || rc=$?
+guest_boot "$tilvane_guest_dir" snapshot "$(cd "$1" && pwd)" "$2" || rc=$?
 exit $rc

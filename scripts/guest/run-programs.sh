@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run-programs.sh WORK_DIR FILES_LIST PROGRAMS_LIST: lays out a payload in WORK_DIR
-# (made anew) and runs it in one boot of the guest. FILES_LIST names one file a line,
+# (made anew, marked as this script's own) and runs it in one boot of the guest. FILES_LIST names one file a line,
 # copied by its base name, or as DEST=PATH to put PATH at WORK_DIR/DEST. PROGRAMS_LIST
 # holds one shell command line a line, run in turn inside the guest by run-list.sh;
 # exits non-zero when any of them fails.
@@ -8,8 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$1 files=$2 programs=$3
 
-rm -rf "$work"
-mkdir -p "$work"
+# The payload folder is this script's own: made and marked here, deleted only so.
+source "$here/../owned-folder.sh"
+owned_remove "$work"
+owned_make "$work"
 while IFS= read -r entry; do
   [ -n "$entry" ] || continue
   case $entry in

@@ -5,11 +5,8 @@
 set -euo pipefail
 tree=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-mapfile -t files < <(python3 -c '
-import json, sys
-files = {entry["file"] for entry in json.load(open(sys.argv[1]))}
-print("\n".join(sorted(f for f in files if "/src/" in f and f.startswith(sys.argv[2]))))
-' "$tree/compile_commands.json" "$here/src/")
+mapfile -t files < <(jq -r --arg src "$here/src/" '[.[].file | select(startswith($src))] | unique | .[]' \
+  "$tree/compile_commands.json")
 if [ "${#files[@]}" -eq 0 ]; then
   echo "no sources of src/ in $tree/compile_commands.json" >&2
   exit 1

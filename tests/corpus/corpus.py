@@ -24,7 +24,6 @@ import concurrent.futures
 import hashlib
 import os
 import re
-import shlex
 import subprocess
 import sys
 import time
@@ -303,7 +302,7 @@ def guest(work, models_dir, host, plugin_en, plugin_ja):
         out.write("".join(entry + "\n" for entry in files))
     with open(programs, "w") as out:
         out.write("".join(line + "\n" for line in lines))
-    boot = os.path.join(work, "boot")
+    boot = os.path.join(work, "boot-payload")
     started = time.monotonic()
     run = subprocess.run([os.path.join(ROOT, "scripts", "guest", "run-programs.sh"), boot, payload, programs])
     guest_seconds = time.monotonic() - started

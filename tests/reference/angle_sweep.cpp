@@ -118,7 +118,7 @@ bool DependsOnRuntime(bool sine, const Expected& expected) {
 
 // A row of the rotation table in tests/arithmetic_rows.h, with both profiles' terms.
 void PrintRow(uint32_t angleBits) {
-    float angle = reference::FromBits(angleBits);
+    float angle = FloatFromBits(angleBits);
     printf("row     {\"angle 0x%08x\", %af, {", (unsigned)angleBits, (double)angle);
     for (int column = 0; column < 2; ++column) {
         reference::Profile profile = (reference::Profile)column;

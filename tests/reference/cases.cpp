@@ -43,7 +43,7 @@ float Nudged(Random* random, float value) {
 
 float AnyFinite(Random* random) {
     for (;;) {
-        float value = FromBits((uint32_t)Next(random));
+        float value = FloatFromBits((uint32_t)Next(random));
         if (isfinite(value)) {
             return value;
         }
@@ -58,7 +58,7 @@ float Magnitude(Random* random, int low, int high) {
 }
 
 float Subnormal(Random* random) {
-    return Signed(random, FromBits(1 + Below(random, 0x7fffff)));
+    return Signed(random, FloatFromBits(1 + Below(random, 0x7fffff)));
 }
 
 // A coordinate of any of the classes that stress the arithmetic.
@@ -197,8 +197,8 @@ Corner DrawCorner(Random* random, const Params& params) {
 
 Corner DrawAnyCorner(Random* random) {
     Corner corner;
-    corner.u = FromBits((uint32_t)Next(random));
-    corner.v = FromBits((uint32_t)Next(random));
+    corner.u = FloatFromBits((uint32_t)Next(random));
+    corner.v = FloatFromBits((uint32_t)Next(random));
     if (isnan(corner.u)) {
         corner.u = Signed(random, INFINITY);
     }

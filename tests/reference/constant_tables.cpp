@@ -21,6 +21,8 @@
 #include <functional>
 #include <string>
 
+#include "float_bits.h"
+
 namespace {
 
 const mpfr_prec_t kWide = 1024;
@@ -65,18 +67,6 @@ std::string ShortestDecimal(double value) {
     char text[64];
     std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
     return std::string(text, end.ptr);
-}
-
-uint64_t DoubleBits(double value) {
-    uint64_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-uint32_t FloatBits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
 }
 
 // The value as a double-double, "{hi, lo}": hi is the value rounded to double, lo the
@@ -160,6 +150,12 @@ void ExtendedSine() {
     printf("double scaled = %.1f * a;  // 2^%d + 1\n", ldexp(1.0, halfDigits) + 1.0, halfDigits);
     printf("\nuint64_t m = (uint64_t)(mantissa * %.1f);  // × 2^%d: exact\n", ldexp(1.0, DBL_MANT_DIG), DBL_MANT_DIG);
 
+    // The reduced angle's fraction is read as six 32-bit words, the last weighing
+    // 2^-(32·6).
+    const int fractionWords = 6;
+    printf("\nkFractionWords = %d,\n", fractionWords);
+    printf("\ndouble weight = 0x1p-%d;\n", 32 * fractionWords);
+
     const int words = 12;
     std::string twoOverPi = Agreed("2/pi", TwoOverPi, [](mpfr_t value) { return WordsAfterThePoint(value, words, 6); });
     printf("\nconst uint32_t kTwoOverPi[%d] = {\n%s};\n", words, twoOverPi.c_str());
@@ -173,6 +169,24 @@ void ExtendedSine() {
         printf("    %s,\n", Agreed(name.c_str(), InverseFactorial(n), DoubleDoubleText).c_str());
     }
     printf("};\n");
+}
+
+// ja-240's 64-bit sine is cut into three parts: the first two hold a double's 53 bits,
+// the first 26 of them (a float times a part of at most 29 bits is exact in double),
+// the last the 11 bits below them.
+void SineCut() {
+    printf("== src/uv/ja-240/uv_rounding.cpp\n");
+    const int significandBits = 64, highBits = 26;
+    const uint64_t all = ~0ull;
+    const uint64_t high = all << (significandBits - highBits);
+    const uint64_t low = all >> DBL_MANT_DIG;
+    const uint64_t middle = all & ~high & ~low;
+    const char* names[3] = {"high", "middle", "low"};
+    const uint64_t masks[3] = {high, middle, low};
+    for (int i = 0; i < 3; ++i) {
+        printf("%sparts.%s = sign * ldexp((double)(significand & 0x%016llXull), unit);\n", i == 0 ? "" : "\n", names[i],
+               (unsigned long long)masks[i]);
+    }
 }
 
 void DegreeConstants() {
@@ -200,6 +214,7 @@ void DegreeConstants() {
 
 int main() {
     ExtendedSine();
+    SineCut();
     DegreeConstants();
     return 0;
 }

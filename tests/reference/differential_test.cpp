@@ -55,8 +55,8 @@ std::string PasteableRow(const char* name, reference::Corner corner, const refer
              "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
              name, Literal(corner.u).c_str(), Literal(corner.v).c_str(), Literal(p.centerU).c_str(),
              Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(), Literal(p.scaleU).c_str(),
-             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)reference::Bits(en.u),
-             (unsigned)reference::Bits(en.v), (unsigned)reference::Bits(ja.u), (unsigned)reference::Bits(ja.v));
+             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)FloatBits(en.u), (unsigned)FloatBits(en.v),
+             (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
     return row;
 }
 
@@ -89,8 +89,8 @@ void CompareRun(reference::Random* random, const reference::Params& p, int count
             snprintf(name, sizeof name, "differential 0x%llx:%ld", (unsigned long long)g_start, tally->corners);
             LeaveExactArithmetic(&host);
             ADD_FAILURE() << kProfileNames[kProfile] << " gave (0x" << std::hex << FloatBits(actual.u) << ", 0x"
-                          << FloatBits(actual.v) << "), the reference (0x" << reference::Bits(expected.u) << ", 0x"
-                          << reference::Bits(expected.v) << "). Row:\n"
+                          << FloatBits(actual.v) << "), the reference (0x" << FloatBits(expected.u) << ", 0x"
+                          << FloatBits(expected.v) << "). Row:\n"
                           << PasteableRow(name, corner, p);
             EnterExactArithmetic(&host);
         }
@@ -142,13 +142,13 @@ TEST(Differential, PreparedRotationAgrees) {
         RotationTerms actual = PrepareRotation(angle);
         LeaveExactArithmetic(&host);
         reference::Rotation expected = reference::PreparedRotation(kProfile, angle);
-        if (FloatBits(actual.c) == reference::Bits(expected.c) && (long double)actual.s == expected.s) {
+        if (FloatBits(actual.c) == FloatBits(expected.c) && (long double)actual.s == expected.s) {
             continue;
         }
         if (++differing <= 10) {
             ADD_FAILURE() << kProfileNames[kProfile] << " angle " << Literal(angle) << " (0x" << std::hex
                           << FloatBits(angle) << "): cosine 0x" << FloatBits(actual.c) << ", the reference 0x"
-                          << reference::Bits(expected.c) << std::dec << "; sine " << std::setprecision(21)
+                          << FloatBits(expected.c) << std::dec << "; sine " << std::setprecision(21)
                           << (long double)actual.s << ", the reference " << expected.s;
         }
     }
@@ -198,7 +198,7 @@ TEST(Differential, FieldTextsAgree) {
         }
     }
     for (int i = 0; i < 300000 && differing < 10; ++i) {
-        float value = reference::FromBits((uint32_t)reference::Next(&random));
+        float value = FloatFromBits((uint32_t)reference::Next(&random));
         if (!isfinite(value)) {
             continue;
         }

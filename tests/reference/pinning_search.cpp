@@ -166,7 +166,7 @@ Corner Model(Corner corner, const Params& p, int fault) {
 }
 
 bool Same(Corner a, Corner b) {
-    return Bits(a.u) == Bits(b.u) && Bits(a.v) == Bits(b.v);
+    return FloatBits(a.u) == FloatBits(b.u) && FloatBits(a.v) == FloatBits(b.v);
 }
 
 void Literal(float value, char* text) {
@@ -239,12 +239,12 @@ int main(int argc, char** argv) {
                 Literal(values[i], t[2 + i]);
             }
             printf("    // Pins: %s (that step done otherwise gives %08x %08x).\n", kFaultNames[fault],
-                   (unsigned)Bits(wrong.u), (unsigned)Bits(wrong.v));
+                   (unsigned)FloatBits(wrong.u), (unsigned)FloatBits(wrong.v));
             printf(
                 "    {\"pins %s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
                 "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},\n",
-                kFaultNames[fault], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], (unsigned)Bits(en.u),
-                (unsigned)Bits(en.v), (unsigned)Bits(ja.u), (unsigned)Bits(ja.v));
+                kFaultNames[fault], t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], (unsigned)FloatBits(en.u),
+                (unsigned)FloatBits(en.v), (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
             found = true;
         }
         if (!found) {

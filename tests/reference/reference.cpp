@@ -105,7 +105,7 @@ struct Ja240Rotation {
 Ja240Rotation ja240Rotation;
 
 void PrepareJa240(float angle) {
-    if (ja240Rotation.valid && ja240Rotation.angleBits == Bits(angle)) {
+    if (ja240Rotation.valid && ja240Rotation.angleBits == FloatBits(angle)) {
         return;
     }
     double theta = Mul(angle, RadiansPerDegree());
@@ -113,7 +113,7 @@ void PrepareJa240(float angle) {
     mpfr_cos(asExtended, x, MPFR_RNDN);                     // cos θ rounded to 64 bits
     ja240Rotation.c = mpfr_get_flt(asExtended, MPFR_RNDN);  // then to float
     mpfr_sin(ja240Rotation.s, x, MPFR_RNDN);                // sin θ rounded to 64 bits, kept
-    ja240Rotation.angleBits = Bits(angle);
+    ja240Rotation.angleBits = FloatBits(angle);
     ja240Rotation.valid = true;
 }
 
@@ -170,18 +170,6 @@ void Init(void) {
     mpfr_init2(wide, 256);
     mpfr_init2(ja240Rotation.s, 64);
     ja240Rotation.valid = false;
-}
-
-uint32_t Bits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-float FromBits(uint32_t bits) {
-    float value;
-    memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 Rotation PreparedRotation(Profile profile, float angle) {

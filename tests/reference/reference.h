@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "float_bits.h"
+
 namespace reference {
 
 enum Profile { kEn311 = 0, kJa240 = 1 };
@@ -62,8 +64,5 @@ float StoredFieldValue(const char* text);
 
 // "%f" of a float: six decimals, the point as separator, exact ties to even.
 std::string CenterText(float value);
-
-uint32_t Bits(float value);
-float FromBits(uint32_t bits);
 
 }  // namespace reference

@@ -12,19 +12,15 @@
 
 namespace {
 
-using reference::Bits;
-
 std::string Hex(uint32_t bits) {
     char text[32];
-    snprintf(text, sizeof text, "%.9g (0x%08x)", (double)reference::FromBits(bits), (unsigned)bits);
+    snprintf(text, sizeof text, "%.9g (0x%08x)", (double)FloatFromBits(bits), (unsigned)bits);
     return text;
 }
 
 std::string Hex64(double value) {
-    uint64_t bits;
-    memcpy(&bits, &value, sizeof bits);
     char text[48];
-    snprintf(text, sizeof text, "%.17g (0x%016llx)", value, (unsigned long long)bits);
+    snprintf(text, sizeof text, "%.17g (0x%016llx)", value, (unsigned long long)DoubleBits(value));
     return text;
 }
 
@@ -35,10 +31,8 @@ TEST(Reference, RotationRowsOfBothProfiles) {
             reference::Profile profile = (reference::Profile)column;
             reference::Rotation rotation = reference::PreparedRotation(profile, row.angle);
             double theta = reference::DegreesToRadians(profile, row.angle);
-            uint64_t thetaBits;
-            memcpy(&thetaBits, &theta, sizeof thetaBits);
-            EXPECT_EQ(row.expected[column].theta, thetaBits) << Hex64(theta);
-            EXPECT_EQ(Hex(row.expected[column].c), Hex(Bits(rotation.c)));
+            EXPECT_EQ(row.expected[column].theta, DoubleBits(theta)) << Hex64(theta);
+            EXPECT_EQ(Hex(row.expected[column].c), Hex(FloatBits(rotation.c)));
             EXPECT_EQ(row.expected[column].s, rotation.s) << std::hexfloat << rotation.s;
         }
     }
@@ -52,8 +46,8 @@ TEST(Reference, WorkedCasesOfBothProfiles) {
             reference::Params params = {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
             reference::Corner result =
                 reference::Transform((reference::Profile)column, {row.corner.u, row.corner.v}, params);
-            EXPECT_EQ(Hex(row.expected[column].u), Hex(Bits(result.u)));
-            EXPECT_EQ(Hex(row.expected[column].v), Hex(Bits(result.v)));
+            EXPECT_EQ(Hex(row.expected[column].u), Hex(FloatBits(result.u)));
+            EXPECT_EQ(Hex(row.expected[column].v), Hex(FloatBits(result.v)));
         }
     }
 }
@@ -62,7 +56,7 @@ TEST(Reference, WorkedCasesOfBothProfiles) {
 // to 3.141592 (0x400921FB00000000 widened); ja-240 multiplies by the float nearest to
 // 3.141592 / 180 (0x3C8EFA33), two units below the float nearest to π/180.
 TEST(Reference, DegreeConstantsHaveTheirBits) {
-    EXPECT_EQ(Hex(0x3fc90fd8), Hex(Bits((float)reference::DegreesToRadians(reference::kEn311, 90.0f))));
+    EXPECT_EQ(Hex(0x3fc90fd8), Hex(FloatBits((float)reference::DegreesToRadians(reference::kEn311, 90.0f))));
     EXPECT_EQ(Hex64(0x1.1df466p-6), Hex64(reference::DegreesToRadians(reference::kJa240, 1.0f)));
 }
 
@@ -98,7 +92,7 @@ TEST(Reference, FieldTexts) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(Hex(row.stored), Hex(Bits(reference::StoredFieldValue(row.text))));
+        EXPECT_EQ(Hex(row.stored), Hex(FloatBits(reference::StoredFieldValue(row.text))));
     }
     // "0." then 61 zeros and a 1: 64 characters, of which the dialog reads 63.
     std::string longText = "0." + std::string(61, '0') + "1";
@@ -126,11 +120,11 @@ TEST(Reference, SelectionMean) {
     for (int column = 0; column < 2; ++column) {
         reference::Mean mean = reference::SelectionMean((reference::Profile)column, third, 3);
         EXPECT_EQ(3, mean.count);
-        EXPECT_EQ(Hex(0x3f2aaaab), Hex(Bits(mean.u)));
-        EXPECT_EQ(Hex(0x3eaaaaab), Hex(Bits(mean.v)));
+        EXPECT_EQ(Hex(0x3f2aaaab), Hex(FloatBits(mean.u)));
+        EXPECT_EQ(Hex(0x3eaaaaab), Hex(FloatBits(mean.v)));
         reference::Mean none = reference::SelectionMean((reference::Profile)column, third, 0);
         EXPECT_EQ(0, none.count);
-        EXPECT_EQ(Hex(0), Hex(Bits(none.u)));
+        EXPECT_EQ(Hex(0), Hex(FloatBits(none.u)));
     }
 }
 

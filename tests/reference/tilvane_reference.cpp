@@ -60,8 +60,9 @@ static int TransformCommand(int argc, char** argv) {
             return Usage();
         }
     }
-    Params params = {FromBits(values[0]), FromBits(values[1]), FromBits(values[2]), FromBits(values[3]),
-                     FromBits(values[4]), FromBits(values[5]), FromBits(values[6])};
+    Params params = {FloatFromBits(values[0]), FloatFromBits(values[1]), FloatFromBits(values[2]),
+                     FloatFromBits(values[3]), FloatFromBits(values[4]), FloatFromBits(values[5]),
+                     FloatFromBits(values[6])};
     char line[256];
     char u[64], v[64];
     while (fgets(line, sizeof line, stdin) != nullptr) {
@@ -70,16 +71,16 @@ static int TransformCommand(int argc, char** argv) {
             fprintf(stderr, "tilvane-reference: not a corner: %s", line);
             return 1;
         }
-        Corner result = Transform(profile, {FromBits(uBits), FromBits(vBits)}, params);
-        printf("%08x %08x\n", (unsigned)Bits(result.u), (unsigned)Bits(result.v));
+        Corner result = Transform(profile, {FloatFromBits(uBits), FloatFromBits(vBits)}, params);
+        printf("%08x %08x\n", (unsigned)FloatBits(result.u), (unsigned)FloatBits(result.v));
     }
     return 0;
 }
 
 static void PrintTransform(const Params& p) {
-    printf("transform %08x %08x %08x %08x %08x %08x %08x\n", (unsigned)Bits(p.centerU), (unsigned)Bits(p.centerV),
-           (unsigned)Bits(p.moveU), (unsigned)Bits(p.moveV), (unsigned)Bits(p.scaleU), (unsigned)Bits(p.scaleV),
-           (unsigned)Bits(p.angle));
+    printf("transform %08x %08x %08x %08x %08x %08x %08x\n", (unsigned)FloatBits(p.centerU),
+           (unsigned)FloatBits(p.centerV), (unsigned)FloatBits(p.moveU), (unsigned)FloatBits(p.moveV),
+           (unsigned)FloatBits(p.scaleU), (unsigned)FloatBits(p.scaleV), (unsigned)FloatBits(p.angle));
 }
 
 static long g_cornersPrinted;
@@ -88,8 +89,8 @@ static void PrintCorner(Corner corner, const Params& p) {
     ++g_cornersPrinted;
     Corner en = Transform(kEn311, corner, p);
     Corner ja = Transform(kJa240, corner, p);
-    printf("corner %08x %08x %08x %08x %08x %08x\n", (unsigned)Bits(corner.u), (unsigned)Bits(corner.v),
-           (unsigned)Bits(en.u), (unsigned)Bits(en.v), (unsigned)Bits(ja.u), (unsigned)Bits(ja.v));
+    printf("corner %08x %08x %08x %08x %08x %08x\n", (unsigned)FloatBits(corner.u), (unsigned)FloatBits(corner.v),
+           (unsigned)FloatBits(en.u), (unsigned)FloatBits(en.v), (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
 }
 
 static int CasesCommand(int argc, char** argv) {
@@ -172,7 +173,7 @@ int main(int argc, char** argv) {
         return TransformCommand(argc, argv);
     }
     if (argc == 3 && strcmp(argv[1], "field") == 0) {
-        printf("%08x\n", (unsigned)Bits(StoredFieldValue(argv[2])));
+        printf("%08x\n", (unsigned)FloatBits(StoredFieldValue(argv[2])));
         return 0;
     }
     if (argc >= 2 && strcmp(argv[1], "cases") == 0) {

@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "float_bits.h"
+
 // θ widened to double, c a float, s at 64 bits (en-311's float sine widened, exactly).
 // Any NaN stands for every NaN: sign and payload are not part of the arithmetic.
 struct TermBits {
@@ -27,8 +29,8 @@ static inline TermBits BitsOfTerms(double theta, float c, long double s) {
     if (isnan(s)) {
         s = NAN;
     }
-    memcpy(&bits.theta, &theta, sizeof bits.theta);
-    memcpy(&bits.c, &c, sizeof bits.c);
+    bits.theta = DoubleBits(theta);
+    bits.c = FloatBits(c);
     unsigned char raw[sizeof(long double)];
     memcpy(raw, &s, sizeof raw);
     memcpy(&bits.sSignificand, raw, 8);  // x87 layout: significand, then sign and exponent

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "float_bits.h"
+
 #include "whole_file.h"
 
 struct ModelUv {
@@ -83,14 +85,3 @@ bool WriteModel(Model* model, const std::vector<ModelUv>& after, const char* out
 // first selected object's material names, else over the unit square. `note` says which.
 bool WritePicture(const Model& model, const std::vector<ModelUv>& after, const char* svgPath, std::string* note,
                   std::string* error);
-
-inline uint32_t FloatBits(float value) {
-    uint32_t bits;
-    memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-inline float FloatOfBits(uint32_t bits) {
-    float value;
-    memcpy(&value, &bits, sizeof value);
-    return value;
-}

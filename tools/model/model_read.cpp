@@ -245,7 +245,7 @@ bool ReadCornerFile(const char* path, std::vector<ModelUv>* corners, std::string
             ok = false;
             break;
         }
-        corners->push_back(ModelUv{FloatOfBits(u), FloatOfBits(v)});
+        corners->push_back(ModelUv{FloatFromBits(u), FloatFromBits(v)});
     }
     fclose(file);
     return ok;

@@ -1,0 +1,94 @@
+# shellcheck shell=bash
+# Sourced by every script that deletes folders as root. Such a script deletes only a
+# folder that it made itself and marked as its own, named by its canonical path, with
+# nothing mounted at or under it: a folder typed wrongly (/, a home folder, a path with
+# a trailing slash or through a symbolic link) or a bind mount left inside cannot take
+# anything else with it.
+#
+#   owned_make DIR     makes DIR (or takes it when it is empty) and marks it as ours
+#   owned_temp         makes and marks a new temporary folder, prints its path
+#   owned_remove DIR   deletes a marked DIR whole; refuses an unmarked one, /, and any
+#                      folder with a mount point at or under it
+#   owned_mounts_under DIR   prints each mount point at or under DIR, deepest first
+#   owned_lock FILE    holds an exclusive lock on FILE until the script ends (waits for
+#                      another run that holds it)
+# Each returns non-zero, saying why on stderr, when it refuses.
+
+owned_marker=.tilvane-owned
+owned_marker_text="made by a Tilvane script, which deletes it whole when it has to"
+
+owned_refuse() {
+  echo "owned-folder: $*" >&2
+  return 1
+}
+
+# owned_canonical PATH: PATH absolute, with symbolic links, ".", "..", repeated and
+# trailing slashes resolved; refuses an empty path and /.
+owned_canonical() {
+  local path
+  [ -n "$1" ] || { owned_refuse "an empty path"; return 1; }
+  path=$(realpath -m -- "$1") || { owned_refuse "cannot resolve '$1'"; return 1; }
+  [ "$path" != / ] || { owned_refuse "'$1' is the root folder /"; return 1; }
+  printf '%s\n' "$path"
+}
+
+owned_is_marked() {
+  [ -f "$1/$owned_marker" ] && [ ! -L "$1/$owned_marker" ] &&
+    [ "$(cat "$1/$owned_marker")" = "$owned_marker_text" ]
+}
+
+# The mount table names each mount point canonically, with space, tab, newline and
+# backslash written as octal escapes (\040, \011, \012, \134): a bind mount of the same
+# file system is one of its lines like any other.
+owned_mounts_under() {
+  local dir point
+  dir=$(owned_canonical "$1") || return 1
+  while read -r _ _ _ _ point _; do
+    point=$(printf '%b' "$point")
+    if [ "$point" = "$dir" ] || [[ $point == "$dir"/* ]]; then
+      printf '%s\n' "$point"
+    fi
+  done < /proc/self/mountinfo | sort -r
+}
+
+owned_make() {
+  local dir
+  dir=$(owned_canonical "$1") || return 1
+  if [ -e "$dir" ] && ! owned_is_marked "$dir"; then
+    if [ ! -d "$dir" ] || [ -n "$(ls -A "$dir")" ]; then
+      owned_refuse "$dir is not a folder this project made (no $owned_marker in it); not using it"
+      return 1
+    fi
+  fi
+  mkdir -p "$dir" && printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker"
+}
+
+owned_temp() {
+  local dir
+  dir=$(mktemp -d) && owned_make "$dir" && printf '%s\n' "$dir"
+}
+
+owned_remove() {
+  local dir mounts
+  dir=$(owned_canonical "$1") || return 1
+  [ -e "$dir" ] || return 0
+  if [ ! -d "$dir" ] || ! owned_is_marked "$dir"; then
+    owned_refuse "$dir is not a folder this project made (no $owned_marker in it); not deleting it"
+    return 1
+  fi
+  mounts=$(owned_mounts_under "$dir") || return 1
+  if [ -n "$mounts" ]; then
+    owned_refuse "$dir has mount points at or under it; not deleting it:" "$mounts"
+    return 1
+  fi
+  rm -rf --one-file-system -- "$dir"
+}
+
+owned_lock() {
+  local fd
+  exec {fd}>>"$1" || return 1
+  if ! flock -n "$fd"; then
+    echo "owned-folder: another run holds $1; waiting for it" >&2
+    flock "$fd"
+  fi
+}
