@@ -175,7 +175,7 @@ void ExtendedSine() {
 // the first 26 of them (a float times a part of at most 29 bits is exact in double),
 // the last the 11 bits below them.
 void SineCut() {
-    printf("== src/uv/ja-240/uv_rounding.cpp\n");
+    printf("== src/uv/ja-240/rotation/rotation_terms.cpp\n");
     const int significandBits = 64, highBits = 26;
     const uint64_t all = ~0ull;
     const uint64_t high = all << (significandBits - highBits);

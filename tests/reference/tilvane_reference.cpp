@@ -146,12 +146,12 @@ static int AnswersCommand(int argc, char** argv) {
     while (fgets(line, sizeof line, queries) != nullptr) {
         unsigned v[7];
         if (sscanf(line, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
-            p = {FromBits(v[0]), FromBits(v[1]), FromBits(v[2]), FromBits(v[3]),
-                 FromBits(v[4]), FromBits(v[5]), FromBits(v[6])};
+            p = {FloatFromBits(v[0]), FloatFromBits(v[1]), FloatFromBits(v[2]), FloatFromBits(v[3]),
+                 FloatFromBits(v[4]), FloatFromBits(v[5]), FloatFromBits(v[6])};
             PrintTransform(p);
             haveTransform = true;
         } else if (sscanf(line, "corner %x %x", &v[0], &v[1]) == 2 && haveTransform) {
-            PrintCorner({FromBits(v[0]), FromBits(v[1])}, p);
+            PrintCorner({FloatFromBits(v[0]), FloatFromBits(v[1])}, p);
         } else if (sscanf(line, "ngon %u", &v[0]) == 1 && haveTransform) {
             for (unsigned j = 0; j < v[0]; ++j) {
                 NgonCorner corner = NgonCornerAt(j, v[0]);
