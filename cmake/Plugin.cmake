@@ -19,6 +19,18 @@ set(TILVANE_CORE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/uv/face_corners.cpp
   ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp)
 
+# Each plug-in is optimised as one program: its core, its arithmetic and its text
+# conversion are compiled for link-time optimisation, so that the per-corner work is
+# inlined into the passes between the host's calls instead of called across files for
+# every corner. The rotation terms stay ordinary objects, linked in as compiled: the
+# sweep of every angle vouches for exactly those bytes, and they run once per command.
+# Link-time code generation takes the arithmetic's flags from the link line
+# (cmake/Arithmetic.cmake), so no operation is fused, reassociated or vectorised there.
+set_property(TARGET tilvane_text PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+foreach(profile IN LISTS TILVANE_PROFILES)
+  set_property(TARGET tilvane_uv_${profile} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+endforeach()
+
 # One plug-in: its core (everything but the module entry glue, a static library that
 # tests also link to look at its state directly) and Tilvane.dll in <build>/<folder>/,
 # from the profile's folder res/<profile>/ (its profile.h and Tilvane.rc).
@@ -31,13 +43,14 @@ function(tilvane_add_plugin name profile folder)
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
   target_link_libraries(tilvane_core_${name} PUBLIC tilvane_uv_${profile} tilvane_text user32)
   target_compile_options(tilvane_core_${name} PRIVATE -fno-exceptions -fno-rtti)
+  set_property(TARGET tilvane_core_${name} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 
   add_library(tilvane_${name} SHARED ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc ${TILVANE_DEF})
   target_link_libraries(tilvane_${name} PRIVATE tilvane_core_${name})
   target_include_directories(tilvane_${name} PRIVATE
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
   set_target_properties(tilvane_${name} PROPERTIES
-    OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
+    OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll" INTERPROCEDURAL_OPTIMIZATION ON
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}/lib)
