@@ -44,10 +44,11 @@ for profile in profiles:
     for model in models:
         cycles, instructions = open(os.path.join(results, f"mca-{profile}-{model}.tsv")).read().split()
         cost[profile, model] = (float(cycles), int(instructions))
-out += ["", "Per-corner arithmetic of the i686 deliverables, which this machine cannot run: "
-        "`ApplyPreparedTransform` as linked into `dist/<profile>/Tilvane.dll`, the path of a finite corner, "
-        "costed in cycles per corner (steady state) by llvm-mca 14's model of each named processor, beside "
-        "the x86-64 speed measured above; the last row divides ja-240 by en-311:", "",
+out += ["", "Per-corner work of the i686 deliverables, which this machine cannot run: the apply pass's loop "
+        "for one selected corner as it runs in `dist/<profile>/Tilvane.dll`, the arithmetic inlined into it and "
+        "the host's function counted as its call instruction alone, costed in cycles per corner (steady state) "
+        "by llvm-mca 14's model of each named processor, beside the x86-64 speed of the arithmetic alone "
+        "measured above; the last row divides ja-240 by en-311:", "",
         "| profile | x86-64 measured ns/corner | "
         + " | ".join(f"i686 cycles/corner, {names.get(m, m)} model" for m in models)
         + " | i686 instructions/corner |",
