@@ -10,7 +10,7 @@ compiler inlined: the innermost loop that calls through a pointer (the host's
 IsSelectUVVertex) and narrows to float. From the loop's head it follows the path of a
 selected corner -- a branch that leaves the loop or jumps over the narrowing is not
 taken, a jump within the function is followed, a direct call into the DLL (an
-arithmetic left out of line) is replaced by its callee's path to its first ret -- back
+arithmetic left out of line) is followed by its callee's path to its first ret -- back
 to the loop's head, and lets llvm-mca run that path back to back, one corner after
 another. The host's function is counted as the call instruction alone. Prints the
 cycles per corner in steady state and the number of instructions on that path.
@@ -81,6 +81,19 @@ def target(text):
 
 NARROWING = re.compile(r"^cvt(sd2ss|pd2ps)\b")
 
+def narrows(addresses):
+    """Whether these instructions, or a function of the DLL that they call directly,
+    narrow to float."""
+    for a in addresses:
+        if NARROWING.match(code[a]):
+            return True
+        kind, to = target(code[a])
+        if kind and kind.startswith("call") and to in code:
+            if any(NARROWING.match(code[b]) for b in order if function_of[b] == function_of[to]):
+                return True
+    return False
+
+
 # Loops: a backward jump and the instructions from its target up to it. The apply
 # pass's corner loop is the innermost one that calls the host and narrows to float.
 candidates = []
@@ -91,7 +104,7 @@ for address in order:
     body = [a for a in order if head <= a <= address]
     if function_of[head] != function_of[address]:
         continue
-    if any(a in host_calls for a in body) and any(NARROWING.match(code[a]) for a in body):
+    if any(a in host_calls for a in body) and narrows(body):
         candidates.append((len(body), head, address))
 if not candidates:
     sys.exit("cost-corner: no loop that calls the host and narrows to float")
@@ -114,14 +127,15 @@ def path_from(start, stop, low, high, depth=0):
         if address == stop:
             return path
         if text.startswith("ret"):
-            return path
+            return path + [text]
         if kind == "jmp":
             address = to
             continue
         if kind and kind.startswith("call") and to in code and function_of[to] in entry_of:
             callee = function_of[to]
-            if depth > 0 or callee.startswith(("__", "_imp")):
+            if depth > 0:
                 sys.exit("cost-corner: a call inside the arithmetic: " + text)
+            path.append(kind + " .Lcallee")  # the call and the ret stay in the path
             path.extend(path_from(to, None, to, max(a for a in order if function_of[a] == callee), depth + 1))
             address = following[address]
             continue
@@ -145,7 +159,7 @@ host_called = []
 asm = path_from(head, back, head, back)
 if not any(NARROWING.match(t) for t in asm) or not host_called:
     sys.exit("cost-corner: the selected corner's path misses the host call or the arithmetic")
-source = "\n".join(asm) + "\n.Lrare:\n"
+source = "\n".join(asm) + "\n.Lrare:\n.Lcallee:\n"
 
 iterations = 1000
 report = subprocess.run(["llvm-mca", "-mtriple=" + triple, "-mcpu=" + cpu,
