@@ -63,12 +63,12 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
         "both profiles' DLLs in one stand-in host taking turns, best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
-        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life, timed inside "
-        "each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
+        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life from its creation "
+        "to the end of its destruction, timed inside each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
         "above per quad added:", "",
         "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
         "|---|---:|---:|---:|---:|---:|---:|---:|"]
-own = {}
+own, fixed = {}, {}
 for profile in profiles:
     best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
     for round in rounds:
@@ -84,6 +84,7 @@ for profile in profiles:
         command, baseline = best[quads]
         rest = sorted(beyond[quads])[len(rounds) // 2]
         if previous is None:  # one quad: what the dialog alone costs, nothing to compare
+            fixed[profile] = rest
             out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | | |")
         else:
             own[profile, quads] = (rest - previous[1]) * 1e6 / (quads - previous[0])
@@ -91,6 +92,8 @@ for profile in profiles:
                        f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
         previous = (quads, rest)
 sizes = sorted({quads for _, quads in own})
+out += ["", "One command on one quad beyond its dialog and the baseline (median): "
+        + ", ".join(f"{fixed[p]:.2f} ms ({p})" for p in profiles) + "."]
 out += ["", "Own cost per quad, ja-240 / en-311: "
         + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)
         + " (each from the row above; below 100,000 quads the work is smaller than the spread from run to run)."]

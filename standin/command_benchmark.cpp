@@ -7,8 +7,10 @@
 // in the same run, a baseline in which the stand-in host itself makes the same sequence
 // of host calls (through its own exported functions) with no plug-in: what any plug-in
 // doing this job must at least spend. The dialog's life, from its window's creation to
-// its destruction, is timed inside each command and taken away from it: what remains is
-// the plug-in's own work plus its host calls. Several plug-ins (both profiles) take turns
+// the end of its destruction, is timed inside each command and taken away from it: what
+// remains is the plug-in's own work plus its host calls. (Destroying the window and its
+// controls, which gives the activation back to the owner, takes several milliseconds
+// under Wine and varies from run to run: it is the dialog's, whatever the plug-in does.) Several plug-ins (both profiles) take turns
 // within every repeat, so that a busy spell of the machine falls on all of them. Prints
 // per size and plug-in the best of REPEATS runs, and the median over the runs of what the
 // command beyond its dialog takes more than the baseline run right after it.
@@ -108,10 +110,10 @@ struct Timing {
     double bestWithoutDialog = 1e30;
     double dialog = 0;  // the dialog's life in the run that was fastest without it
     std::vector<double> beyondBaseline;
-    // Where the time beyond the window's life goes, per run: from the command's start to
-    // the window's creation (the template and its font), the window's destruction, and
-    // from the end of the destruction to the command's return (the owner enabled and
-    // activated again, the apply pass).
+    // Per run: from the command's start to the window's creation (the checks, the
+    // gathering pass, the template and its font), the window's destruction (a part of
+    // the dialog's life), and from its end to the command's return (the owner enabled
+    // again, the apply pass).
     std::vector<double> beforeWindow, destruction, afterDestruction;
 };
 
@@ -134,7 +136,7 @@ bool TimeOnce(const PluginModule* plugin, Timing* timing) {
         return false;
     }
     double command = Seconds(t0, t1);
-    double withoutDialog = command - Seconds(g_dialogCreated, g_dialogDestroyed);
+    double withoutDialog = command - Seconds(g_dialogCreated, g_dialogGone);
     double baseline = Seconds(t1, t2);
     timing->best = std::min(timing->best, command);
     if (withoutDialog < timing->bestWithoutDialog) {
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
         }
         for (int p = 0; p < pluginCount; ++p) {
             const Timing& t = timings[p];
-            printf("%-26s %-40s medians: %.3f ms beyond its window and the baseline: %.3f before the window, "
+            printf("%-26s %-40s medians: %.3f ms beyond the dialog and the baseline; %.3f ms before the window, "
                    "%.3f destroying it, %.3f after\n",
                    size.label, argv[2 + p], Median(t.beyondBaseline) * 1e3, Median(t.beforeWindow) * 1e3,
                    Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
