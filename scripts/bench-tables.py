@@ -68,12 +68,17 @@ out += ["", "Whole command under Wine (x64 build), every corner selected, dialog
         "above per quad added:", "",
         "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
         "|---|---:|---:|---:|---:|---:|---:|---:|"]
-own, fixed = {}, {}
+own, fixed, phases = {}, {}, {}
 for profile in profiles:
     best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
     for round in rounds:
         for line in open(os.path.join(results, f"wine-{round}.tsv")):
-            plugin, quads, command, baseline, rest = line.split("\t")[1:]
+            kind, plugin, quads, *figures = line.rstrip("\n").split("\t")
+            if kind == "phases":  # the medians of one round: before the window, destroying it, after
+                if profiles[int(plugin)] == profile and float(quads) == 1:
+                    phases.setdefault(profile, []).append([float(f) for f in figures])
+                continue
+            command, baseline, rest = figures
             if profiles[int(plugin)] != profile:
                 continue
             quads, command, baseline, rest = map(float, (quads, command, baseline, rest))
@@ -92,8 +97,13 @@ for profile in profiles:
                        f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
         previous = (quads, rest)
 sizes = sorted({quads for _, quads in own})
+middle = [sorted(phases[p])[len(rounds) // 2] for p in profiles]  # the round of the middle time before the window
 out += ["", "One command on one quad beyond its dialog and the baseline (median): "
-        + ", ".join(f"{fixed[p]:.2f} ms ({p})" for p in profiles) + "."]
+        + ", ".join(f"{fixed[p]:.2f} ms ({p})" for p in profiles)
+        + "; from the command's start to the dialog window's creation "
+        + ", ".join(f"{m[0]:.2f} ms" for m in middle) + ", from the end of the window's destruction to the "
+        "command's return " + ", ".join(f"{m[2]:.2f} ms" for m in middle)
+        + "; the destruction itself, counted with the dialog, " + ", ".join(f"{m[1]:.2f} ms" for m in middle) + "."]
 out += ["", "Own cost per quad, ja-240 / en-311: "
         + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)
         + " (each from the row above; below 100,000 quads the work is smaller than the spread from run to run)."]

@@ -49,7 +49,7 @@ for round in 1 2 3; do
       --benchmark_format=json --benchmark_out="$results/$profile-$round.json" >/dev/null
   done
   scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe 9 \
-    dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep '^tsv' > "$results/wine-$round.tsv"
+    dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep -E '^(tsv|phases)' > "$results/wine-$round.tsv"
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 

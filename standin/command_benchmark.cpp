@@ -222,6 +222,8 @@ int main(int argc, char** argv) {
                    "%.3f destroying it, %.3f after\n",
                    size.label, argv[2 + p], Median(t.beyondBaseline) * 1e3, Median(t.beforeWindow) * 1e3,
                    Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
+            fprintf(stderr, "phases\t%d\t%.0f\t%.6f\t%.6f\t%.6f\n", p, size.quads, Median(t.beforeWindow) * 1e3,
+                    Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
         }
         fflush(stdout);
     }
