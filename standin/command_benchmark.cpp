@@ -10,10 +10,11 @@
 // the end of its destruction, is timed inside each command and taken away from it: what
 // remains is the plug-in's own work plus its host calls. (Destroying the window and its
 // controls, which gives the activation back to the owner, takes several milliseconds
-// under Wine and varies from run to run: it is the dialog's, whatever the plug-in does.) Several plug-ins (both profiles) take turns
-// within every repeat, so that a busy spell of the machine falls on all of them. Prints
-// per size and plug-in the best of REPEATS runs, and the median over the runs of what the
-// command beyond its dialog takes more than the baseline run right after it.
+// under Wine and varies from run to run: it is the dialog's, whatever the plug-in does.)
+// Several plug-ins (both profiles) take turns within every repeat, so that a busy spell
+// of the machine falls on all of them. Prints per size and plug-in the best of REPEATS
+// runs, and the median over the runs of what the command beyond its dialog takes more
+// than the baseline run right after it.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -218,10 +219,11 @@ int main(int argc, char** argv) {
         }
         for (int p = 0; p < pluginCount; ++p) {
             const Timing& t = timings[p];
-            printf("%-26s %-40s medians: %.3f ms beyond the dialog and the baseline; %.3f ms before the window, "
-                   "%.3f destroying it, %.3f after\n",
-                   size.label, argv[2 + p], Median(t.beyondBaseline) * 1e3, Median(t.beforeWindow) * 1e3,
-                   Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
+            printf(
+                "%-26s %-40s medians: %.3f ms beyond the dialog and the baseline; %.3f ms before the window, "
+                "%.3f destroying it, %.3f after\n",
+                size.label, argv[2 + p], Median(t.beyondBaseline) * 1e3, Median(t.beforeWindow) * 1e3,
+                Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
             fprintf(stderr, "phases\t%d\t%.0f\t%.6f\t%.6f\t%.6f\n", p, size.quads, Median(t.beforeWindow) * 1e3,
                     Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
         }
