@@ -19,14 +19,21 @@ set(TILVANE_CORE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/uv/face_corners.cpp
   ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp)
 
-# Each plug-in is optimised as one program: its core, its arithmetic and its text
-# conversion are compiled for link-time optimisation, so that the per-corner work is
-# inlined into the passes between the host's calls instead of called across files for
-# every corner. The rotation terms stay ordinary objects, linked in as compiled: the
-# sweep of every angle vouches for exactly those bytes, and they run once per command.
-# Link-time code generation takes the arithmetic's flags from the link line
-# (cmake/Arithmetic.cmake), so no operation is fused, reassociated or vectorised there.
-set_property(TARGET tilvane_text PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+# Each plug-in is optimised as one program: its core and its arithmetic are compiled
+# for link-time optimisation, so that the per-corner work is inlined into the passes
+# between the host's calls instead of called across files for every corner. The
+# rotation terms stay ordinary objects, linked in as compiled: the sweep of every angle
+# vouches for exactly those bytes, and they run once per command. Link-time code
+# generation takes the arithmetic's flags from the link line (cmake/Arithmetic.cmake),
+# so no operation is fused, reassociated or vectorised there.
+# The compiler does not know that rounding reads the floating-point settings, so it may
+# move a rounding step across their setting once it can see through it (a host's
+# rounding toward zero changed results that way). The settings, the dialog and the text
+# conversion therefore stay ordinary objects as well: calls into them keep the roundings
+# on their side, as before; the passes hand every result through memory to a host call
+# before the settings go back.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/shared/exact_arithmetic.cpp
+  ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
 foreach(profile IN LISTS TILVANE_PROFILES)
   set_property(TARGET tilvane_uv_${profile} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 endforeach()
