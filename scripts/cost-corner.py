@@ -109,9 +109,6 @@ for address in order:
 if not candidates:
     sys.exit("cost-corner: no loop that calls the host and narrows to float")
 candidates.sort()
-size, head, back = candidates[0]
-if len(candidates) > 1 and candidates[1][0] == size:
-    sys.exit("cost-corner: two loops of the same size qualify; the apply pass is ambiguous")
 
 
 def path_from(start, stop, low, high, depth=0):
@@ -121,12 +118,14 @@ def path_from(start, stop, low, high, depth=0):
     while True:
         steps += 1
         if steps > 2000:
-            sys.exit("cost-corner: the path does not come back to the loop's head")
+            raise LookupError("the path does not come back to the loop's head")
         text = code[address]
         kind, to = target(text)
         if address == stop:
             return path
         if text.startswith("ret"):
+            if depth == 0:
+                raise LookupError("the path leaves the loop")
             return path + [text]
         if kind == "jmp":
             address = to
@@ -145,7 +144,7 @@ def path_from(start, stop, low, high, depth=0):
             if depth > 0:  # out of line: the rare cases lie after the first ret
                 leaves, skips = to > address, False
             if not leaves and not skips:
-                sys.exit("cost-corner: a branch on the path whose direction is unknown: " + text)
+                raise LookupError("a branch on the path whose direction is unknown: " + text)
             path.append(kind + " .Lrare")  # not taken
             address = following[address]
             continue
@@ -155,10 +154,23 @@ def path_from(start, stop, low, high, depth=0):
         address = following[address]
 
 
-host_called = []
-asm = path_from(head, back, head, back)
-if not any(NARROWING.match(t) for t in asm) or not host_called:
-    sys.exit("cost-corner: the selected corner's path misses the host call or the arithmetic")
+# The smallest loop whose selected corner's path comes back to its head through a host
+# call and a narrowing to float; a loop that only contains them on other paths (the
+# gathering pass, laid out around the mean's division) does not qualify.
+asm, reasons = None, []
+for size, head, back in candidates:
+    host_called = []
+    try:
+        path = path_from(head, back, head, back)
+    except LookupError as error:
+        reasons.append(f"{head:x}: {error}")
+        continue
+    if any(NARROWING.match(t) for t in path) and host_called:
+        asm = path
+        break
+    reasons.append(f"{head:x}: the selected corner's path misses the host call or the arithmetic")
+if asm is None:
+    sys.exit("cost-corner: no apply loop found; " + "; ".join(reasons))
 source = "\n".join(asm) + "\n.Lrare:\n.Lcallee:\n"
 
 iterations = 1000
