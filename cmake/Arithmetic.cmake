@@ -11,6 +11,10 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86")
   list(APPEND TILVANE_ARITHMETIC_FLAGS -msse2 -mfpmath=sse)
 endif()
 add_compile_options(${TILVANE_ARITHMETIC_FLAGS})
+# The same flags at every link: objects compiled for link-time optimisation (the
+# plug-in's, cmake/Plugin.cmake) get their machine code there, and the target's
+# floating-point unit (-mfpmath) is taken from the link line, not from the objects.
+add_link_options(${TILVANE_ARITHMETIC_FLAGS})
 
 # Our own code builds without a warning; a new one fails the build.
 set(TILVANE_WARNING_FLAGS -Wall -Wextra -Werror)

@@ -19,6 +19,42 @@ set(TILVANE_CORE_SOURCES
   ${PROJECT_SOURCE_DIR}/src/uv/face_corners.cpp
   ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp)
 
+# Each plug-in is optimised as one program: its core and its arithmetic are compiled
+# for link-time optimisation, so that the per-corner work is inlined into the passes
+# between the host's calls instead of called across files for every corner. The
+# rotation terms stay ordinary objects, linked in as compiled: the sweep of every angle
+# vouches for exactly those bytes, and they run once per command. Link-time code
+# generation takes the arithmetic's flags from the link line (cmake/Arithmetic.cmake),
+# so no operation is fused, reassociated or vectorised there.
+# The compiler does not know that rounding reads the floating-point settings, so it may
+# move a rounding step across their setting once it can see through it (a host's
+# rounding toward zero changed results that way). The settings, the dialog and the text
+# conversion therefore stay ordinary objects as well: calls into them keep the roundings
+# on their side, as before; the passes hand every result through memory to a host call
+# before the settings go back.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/shared/exact_arithmetic.cpp
+  ${PROJECT_SOURCE_DIR}/src/dialog/param_dialog.cpp PROPERTIES COMPILE_OPTIONS -fno-lto)
+foreach(profile IN LISTS TILVANE_PROFILES)
+  set_property(TARGET tilvane_uv_${profile} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+endforeach()
+
+# Tilvane.dll in DIRECTORY, linked from the plug-in's core; further arguments are link
+# options of this DLL.
+function(tilvane_link_plugin target name profile directory)
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc ${TILVANE_DEF})
+  target_link_libraries(${target} PRIVATE tilvane_core_${name})
+  target_include_directories(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll" INTERPROCEDURAL_OPTIMIZATION ON
+    RUNTIME_OUTPUT_DIRECTORY ${directory}
+    LIBRARY_OUTPUT_DIRECTORY ${directory}
+    ARCHIVE_OUTPUT_DIRECTORY ${directory}/lib)
+  # The whole core goes in; the .def file alone decides what is exported.
+  target_link_options(${target} PRIVATE
+    -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows ${ARGN})
+endfunction()
+
 # One plug-in: its core (everything but the module entry glue, a static library that
 # tests also link to look at its state directly) and Tilvane.dll in <build>/<folder>/,
 # from the profile's folder res/<profile>/ (its profile.h and Tilvane.rc).
@@ -31,19 +67,15 @@ function(tilvane_add_plugin name profile folder)
     ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/host ${PROJECT_SOURCE_DIR}/src/dialog)
   target_link_libraries(tilvane_core_${name} PUBLIC tilvane_uv_${profile} tilvane_text user32)
   target_compile_options(tilvane_core_${name} PRIVATE -fno-exceptions -fno-rtti)
+  set_property(TARGET tilvane_core_${name} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
 
-  add_library(tilvane_${name} SHARED ${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc ${TILVANE_DEF})
-  target_link_libraries(tilvane_${name} PRIVATE tilvane_core_${name})
-  target_include_directories(tilvane_${name} PRIVATE
-    ${PROJECT_SOURCE_DIR}/res/${profile} ${PROJECT_SOURCE_DIR}/src/dialog)
-  set_target_properties(tilvane_${name} PROPERTIES
-    OUTPUT_NAME Tilvane PREFIX "" SUFFIX ".dll"
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}
-    ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${folder}/lib)
-  # The whole core goes in; the .def file alone decides what is exported.
-  target_link_options(tilvane_${name} PRIVATE
-    -Wl,--no-undefined -Wl,--no-insert-timestamp -Wl,--subsystem,windows -s ${arg_LINK_OPTIONS})
+  tilvane_link_plugin(tilvane_${name} ${name} ${profile} ${CMAKE_BINARY_DIR}/${folder} -s ${arg_LINK_OPTIONS})
+  # The same link keeping its symbol table, built only on request: the same machine
+  # code, in which the inlined per-corner loop can be found by name
+  # (scripts/cost-corner.py costs it, after checking that its code is the shipped DLL's).
+  tilvane_link_plugin(tilvane_${name}_symbols ${name} ${profile} ${CMAKE_BINARY_DIR}/${folder}/symbols
+    ${arg_LINK_OPTIONS})
+  set_target_properties(tilvane_${name}_symbols PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()
 
 # dist/ holds what the trees built: the deliverables (i686) in dist/<profile>/, the x64

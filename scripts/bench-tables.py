@@ -44,10 +44,11 @@ for profile in profiles:
     for model in models:
         cycles, instructions = open(os.path.join(results, f"mca-{profile}-{model}.tsv")).read().split()
         cost[profile, model] = (float(cycles), int(instructions))
-out += ["", "Per-corner arithmetic of the i686 deliverables, which this machine cannot run: "
-        "`ApplyPreparedTransform` as linked into `dist/<profile>/Tilvane.dll`, the path of a finite corner, "
-        "costed in cycles per corner (steady state) by llvm-mca 14's model of each named processor, beside "
-        "the x86-64 speed measured above; the last row divides ja-240 by en-311:", "",
+out += ["", "Per-corner work of the i686 deliverables, which this machine cannot run: the apply pass's loop "
+        "for one selected corner as it runs in `dist/<profile>/Tilvane.dll`, the arithmetic inlined into it and "
+        "the host's function counted as its call instruction alone, costed in cycles per corner (steady state) "
+        "by llvm-mca 14's model of each named processor, beside the x86-64 speed of the arithmetic alone "
+        "measured above; the last row divides ja-240 by en-311:", "",
         "| profile | x86-64 measured ns/corner | "
         + " | ".join(f"i686 cycles/corner, {names.get(m, m)} model" for m in models)
         + " | i686 instructions/corner |",
@@ -62,17 +63,22 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
         "both profiles' DLLs in one stand-in host taking turns, best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
-        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life, timed inside "
-        "each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
+        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life from its creation "
+        "to the end of its destruction, timed inside each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
         "above per quad added:", "",
         "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
         "|---|---:|---:|---:|---:|---:|---:|---:|"]
-own = {}
+own, fixed, phases = {}, {}, {}
 for profile in profiles:
     best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
     for round in rounds:
         for line in open(os.path.join(results, f"wine-{round}.tsv")):
-            plugin, quads, command, baseline, rest = line.split("\t")[1:]
+            kind, plugin, quads, *figures = line.rstrip("\n").split("\t")
+            if kind == "phases":  # the medians of one round: before the window, destroying it, after
+                if profiles[int(plugin)] == profile and float(quads) == 1:
+                    phases.setdefault(profile, []).append([float(f) for f in figures])
+                continue
+            command, baseline, rest = figures
             if profiles[int(plugin)] != profile:
                 continue
             quads, command, baseline, rest = map(float, (quads, command, baseline, rest))
@@ -83,6 +89,7 @@ for profile in profiles:
         command, baseline = best[quads]
         rest = sorted(beyond[quads])[len(rounds) // 2]
         if previous is None:  # one quad: what the dialog alone costs, nothing to compare
+            fixed[profile] = rest
             out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | | |")
         else:
             own[profile, quads] = (rest - previous[1]) * 1e6 / (quads - previous[0])
@@ -90,6 +97,13 @@ for profile in profiles:
                        f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
         previous = (quads, rest)
 sizes = sorted({quads for _, quads in own})
+middle = [sorted(phases[p])[len(rounds) // 2] for p in profiles]  # the round of the middle time before the window
+out += ["", "One command on one quad beyond its dialog and the baseline (median): "
+        + ", ".join(f"{fixed[p]:.2f} ms ({p})" for p in profiles)
+        + "; from the command's start to the dialog window's creation "
+        + ", ".join(f"{m[0]:.2f} ms" for m in middle) + ", from the end of the window's destruction to the "
+        "command's return " + ", ".join(f"{m[2]:.2f} ms" for m in middle)
+        + "; the destruction itself, counted with the dialog, " + ", ".join(f"{m[1]:.2f} ms" for m in middle) + "."]
 out += ["", "Own cost per quad, ja-240 / en-311: "
         + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)
         + " (each from the row above; below 100,000 quads the work is smaller than the spread from run to run)."]

@@ -3,8 +3,9 @@
 # and its baseline side by side in one run, and one costing:
 #   1. the per-corner arithmetic, natively per profile (Google Benchmark): transform
 #      with the angle prepared once, the mean, and a plain copy of the corners as floor;
-#   2. the per-corner arithmetic of the i686 deliverables, which this machine cannot run
-#      natively, costed by llvm-mca's pipeline models (scripts/cost-corner.py);
+#   2. the apply pass's loop for one selected corner in the i686 deliverables, which this
+#      machine cannot run natively, costed by llvm-mca's pipeline models
+#      (scripts/cost-corner.py, from the DLL's twin that keeps its symbols);
 #   3. the whole command in the stand-in host under Wine on 10k, 100k and 1M quads,
 #      beside the same host calls made by the stand-in host itself with no plug-in.
 # scripts/bench-tables.py prints the tables and puts them into README.md between
@@ -20,6 +21,7 @@ if [ ! -f "$tree/build.ninja" ]; then
   cmake -S bench -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 cmake --build "$tree" >/dev/null
+cmake --build build/i686 --target tilvane_en-311_symbols tilvane_ja-240_symbols >/dev/null
 
 source scripts/owned-folder.sh
 results=$(owned_temp)
@@ -33,8 +35,8 @@ cut -d' ' -f1 /proc/loadavg > "$results/load-before"
 mca_models=(znver3 skylake)
 for profile in en-311 ja-240; do
   for model in "${mca_models[@]}"; do
-    /usr/bin/python3 scripts/cost-corner.py i686-w64-mingw32-objdump \
-      "build/i686/src/libtilvane_uv_$profile.a" i686 "$model" > "$results/mca-$profile-$model.tsv"
+    /usr/bin/python3 scripts/cost-corner.py i686-w64-mingw32-objdump "build/i686/$profile/symbols/Tilvane.dll" \
+      "dist/$profile/Tilvane.dll" i686 "$model" > "$results/mca-$profile-$model.tsv"
   done
 done
 
@@ -48,7 +50,7 @@ for round in 1 2 3; do
       --benchmark_format=json --benchmark_out="$results/$profile-$round.json" >/dev/null
   done
   scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe 9 \
-    dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep '^tsv' > "$results/wine-$round.tsv"
+    dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep -E '^(tsv|phases)' > "$results/wine-$round.tsv"
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 

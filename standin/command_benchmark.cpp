@@ -7,11 +7,14 @@
 // in the same run, a baseline in which the stand-in host itself makes the same sequence
 // of host calls (through its own exported functions) with no plug-in: what any plug-in
 // doing this job must at least spend. The dialog's life, from its window's creation to
-// its destruction, is timed inside each command and taken away from it: what remains is
-// the plug-in's own work plus its host calls. Several plug-ins (both profiles) take turns
-// within every repeat, so that a busy spell of the machine falls on all of them. Prints
-// per size and plug-in the best of REPEATS runs, and the median over the runs of what the
-// command beyond its dialog takes more than the baseline run right after it.
+// the end of its destruction, is timed inside each command and taken away from it: what
+// remains is the plug-in's own work plus its host calls. (Destroying the window and its
+// controls, which gives the activation back to the owner, takes several milliseconds
+// under Wine and varies from run to run: it is the dialog's, whatever the plug-in does.)
+// Several plug-ins (both profiles) take turns within every repeat, so that a busy spell
+// of the machine falls on all of them. Prints per size and plug-in the best of REPEATS
+// runs, and the median over the runs of what the command beyond its dialog takes more
+// than the baseline run right after it.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -25,10 +28,11 @@
 namespace {
 
 // OK as soon as the dialog is activated: no timer, no typing. The same hook notes when
-// the dialog's window is created and destroyed.
-HHOOK g_answerHook;
+// the dialog's window is created and when its destruction begins; a second hook notes
+// when the destruction has ended (its last message, WM_NCDESTROY, has returned).
+HHOOK g_answerHook, g_destroyedHook;
 HWND g_dialog;
-LARGE_INTEGER g_dialogCreated, g_dialogDestroyed;
+LARGE_INTEGER g_dialogCreated, g_dialogDestroyed, g_dialogGone;
 
 LRESULT CALLBACK AnswerAtOnce(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && g_dialog == nullptr &&
@@ -43,6 +47,14 @@ LRESULT CALLBACK AnswerAtOnce(int code, WPARAM wParam, LPARAM lParam) {
         QueryPerformanceCounter(&g_dialogDestroyed);
     }
     return CallNextHookEx(g_answerHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK NoteDestroyed(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lParam;
+    if (code == HC_ACTION && call->message == WM_NCDESTROY && call->hwnd == g_dialog) {
+        QueryPerformanceCounter(&g_dialogGone);
+    }
+    return CallNextHookEx(g_destroyedHook, code, wParam, lParam);
 }
 
 double Seconds(LARGE_INTEGER start, LARGE_INTEGER end) {
@@ -99,7 +111,17 @@ struct Timing {
     double bestWithoutDialog = 1e30;
     double dialog = 0;  // the dialog's life in the run that was fastest without it
     std::vector<double> beyondBaseline;
+    // Per run: from the command's start to the window's creation (the checks, the
+    // gathering pass, the template and its font), the window's destruction (a part of
+    // the dialog's life), and from its end to the command's return (the owner enabled
+    // again, the apply pass).
+    std::vector<double> beforeWindow, destruction, afterDestruction;
 };
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 // One command and the baseline right after it.
 bool TimeOnce(const PluginModule* plugin, Timing* timing) {
@@ -115,7 +137,7 @@ bool TimeOnce(const PluginModule* plugin, Timing* timing) {
         return false;
     }
     double command = Seconds(t0, t1);
-    double withoutDialog = command - Seconds(g_dialogCreated, g_dialogDestroyed);
+    double withoutDialog = command - Seconds(g_dialogCreated, g_dialogGone);
     double baseline = Seconds(t1, t2);
     timing->best = std::min(timing->best, command);
     if (withoutDialog < timing->bestWithoutDialog) {
@@ -124,6 +146,9 @@ bool TimeOnce(const PluginModule* plugin, Timing* timing) {
     }
     timing->bestBaseline = std::min(timing->bestBaseline, baseline);
     timing->beyondBaseline.push_back(withoutDialog - baseline);
+    timing->beforeWindow.push_back(Seconds(t0, g_dialogCreated));
+    timing->destruction.push_back(Seconds(g_dialogDestroyed, g_dialogGone));
+    timing->afterDestruction.push_back(Seconds(g_dialogGone, t1));
     return true;
 }
 
@@ -154,6 +179,7 @@ int main(int argc, char** argv) {
     }
     g_standIn.logging = false;
     g_answerHook = SetWindowsHookExA(WH_CBT, AnswerAtOnce, nullptr, GetCurrentThreadId());
+    g_destroyedHook = SetWindowsHookExA(WH_CALLWNDPROCRET, NoteDestroyed, nullptr, GetCurrentThreadId());
 
     struct Size {
         const char* label;
@@ -184,16 +210,26 @@ int main(int argc, char** argv) {
         }
         for (int p = 0; p < pluginCount; ++p) {
             Timing& t = timings[p];
-            std::sort(t.beyondBaseline.begin(), t.beyondBaseline.end());
-            double medianBeyond = t.beyondBaseline[t.beyondBaseline.size() / 2];
+            double medianBeyond = Median(t.beyondBaseline);
             printf("%-26s %-40s %12.3f %12.3f %12.3f %7.3f %14.2f %14.2f\n", size.label, argv[2 + p], t.best * 1e3,
                    t.dialog * 1e3, t.bestBaseline * 1e3, t.best / t.bestBaseline, t.best * 1e9 / size.quads,
                    t.bestBaseline * 1e9 / size.quads);
             fprintf(stderr, "tsv\t%d\t%.0f\t%.6f\t%.6f\t%.6f\n", p, size.quads, t.best * 1e3, t.bestBaseline * 1e3,
                     medianBeyond * 1e3);
         }
+        for (int p = 0; p < pluginCount; ++p) {
+            const Timing& t = timings[p];
+            printf(
+                "%-26s %-40s medians: %.3f ms beyond the dialog and the baseline; %.3f ms before the window, "
+                "%.3f destroying it, %.3f after\n",
+                size.label, argv[2 + p], Median(t.beyondBaseline) * 1e3, Median(t.beforeWindow) * 1e3,
+                Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
+            fprintf(stderr, "phases\t%d\t%.0f\t%.6f\t%.6f\t%.6f\n", p, size.quads, Median(t.beforeWindow) * 1e3,
+                    Median(t.destruction) * 1e3, Median(t.afterDestruction) * 1e3);
+        }
         fflush(stdout);
     }
+    UnhookWindowsHookEx(g_destroyedHook);
     UnhookWindowsHookEx(g_answerHook);
     return 0;
 }

@@ -11,5 +11,7 @@ if [ "${#files[@]}" -eq 0 ]; then
   echo "no sources of src/ in $tree/compile_commands.json" >&2
   exit 1
 fi
-clang-tidy -p "$tree" --quiet "${files[@]}"
+# The plug-in's sources are compiled for GCC's link-time optimisation, whose
+# -fno-fat-lto-objects clang does not know; with -Werror, clang would stop there.
+clang-tidy -p "$tree" --quiet --extra-arg=-Wno-ignored-optimization-argument "${files[@]}"
 echo "clang-tidy: ${#files[@]} files of src/ clean"

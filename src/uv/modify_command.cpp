@@ -19,9 +19,13 @@ static void ShowWarning(const char* text) {
     MessageBoxA(owner, text, kMenuString, MB_ICONWARNING);
 }
 
+// Each pass keeps what it works with (the sums, the transform) in locals: across the
+// host's calls, which are opaque to the compiler, a global would be stored and read
+// again for every corner.
 static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object, int faceCount,
                                   FaceCornerBuffer* buffer) {
     const HostFunctionTable* host = &g_hostFunctions;
+    SelectionCenter center = g_selectionCenter;
     for (int face = 0; face < faceCount; ++face) {
         int cornerCount = host->MQObj_GetFacePointCount(object, face);
         UvCoord* corners = CornersForFace(buffer, cornerCount);
@@ -31,15 +35,17 @@ static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obje
         host->MQObj_GetFaceCoordinateArray(object, face, corners);
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
-                AccumulateSelection(&g_selectionCenter, corners[corner]);
+                AccumulateSelection(&center, corners[corner]);
             }
         }
     }
+    g_selectionCenter = center;
 }
 
 static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object, int faceCount,
                                    FaceCornerBuffer* buffer) {
     const HostFunctionTable* host = &g_hostFunctions;
+    const TransformParams params = g_transformParams;
     RotationTerms rotation = PrepareRotation(g_transformParams.angle);
     for (int face = 0; face < faceCount; ++face) {
         int cornerCount = host->MQObj_GetFacePointCount(object, face);
@@ -50,7 +56,7 @@ static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obj
         host->MQObj_GetFaceCoordinateArray(object, face, corners);
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
-                corners[corner] = ApplyPreparedTransform(corners[corner], &g_transformParams, &rotation);
+                corners[corner] = ApplyPreparedTransform(corners[corner], &params, &rotation);
             }
         }
         host->MQObj_SetFaceCoordinateArray(object, face, corners);

@@ -14,7 +14,10 @@ UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params) {
     FloatingPointControl host;
     EnterExactArithmetic(&host);
     RotationTerms rotation = PrepareRotation(params->angle);
-    UvCoord result = ApplyPreparedTransform(corner, params, &rotation);
+    // Stored before the host's settings come back: with the transform inlined, the
+    // compiler would otherwise round to float after that call (it keeps the unrounded
+    // value in a register the call preserves).
+    volatile UvCoord result = ApplyPreparedTransform(corner, params, &rotation);
     LeaveExactArithmetic(&host);
-    return result;
+    return UvCoord{result.u, result.v};
 }

@@ -230,10 +230,18 @@ def check_manifest(pe, args):
     return []
 
 
-def find_texts(image, pattern):
-    """Occurrences of a NUL-terminated constant: it starts after a NUL (or padding)
-    and runs to the next NUL, so a longer string that merely contains it does not count."""
-    return list(re.finditer(rb"(?<=\0)" + pattern + rb"\0", image, re.DOTALL))
+def find_texts(image, pattern, base):
+    """Occurrences of a NUL-terminated constant: it runs to the next NUL and starts after
+    a NUL (or padding), or where the image holds its address (the linker may place it
+    right after a table of pointers), so a longer string that merely contains it does
+    not count."""
+    found = []
+    for match in re.finditer(pattern + rb"\0", image, re.DOTALL):
+        address = base + match.start()
+        if (match.start() > 0 and image[match.start() - 1] == 0) or any(
+                address.to_bytes(width, "little") in image for width in (4, 8)):
+            found.append(match)
+    return found
 
 
 def check_texts(pe, args):
@@ -246,14 +254,14 @@ def check_texts(pe, args):
     image = pe.get_memory_mapped_image()
     for key in ("menu", "no_current_object", "no_object", "empty_object"):
         wanted = texts[key].encode(codec)
-        if not find_texts(image, re.escape(wanted)):
+        if not find_texts(image, re.escape(wanted), pe.OPTIONAL_HEADER.ImageBase):
             failures.append(f"{key}: expected the bytes {hexbytes(wanted)} 00, actual not in the image")
 
     # The name text: its head, exactly four separators, then a one-line notice.
     head = texts["name_head"].encode(codec)
     separator = texts["name_separator"].encode(codec)
     name = re.escape(head) + b"(?:" + re.escape(separator) + b"){4}" + rb"(?!" + re.escape(separator) + rb"| )[^\0\r\n]+"
-    if not find_texts(image, name):
+    if not find_texts(image, name, pe.OPTIONAL_HEADER.ImageBase):
         near = [hexbytes(image[m.start():m.start() + len(head) + 5 * len(separator)])
                 for m in re.finditer(re.escape(head), image)]
         failures.append(f"name text: expected {hexbytes(head)} then {len(separator)}-byte separator "
