@@ -252,8 +252,20 @@ int Expect(const char* path) {
         float angle = FloatFromBits(angleBits);
         reference::Rotation rotation = reference::PreparedRotation(kProfile, angle);
         TermBits want = BitsOfTerms(reference::DegreesToRadians(kProfile, angle), rotation.c, rotation.s);
-        printf("0x%08x theta 0x%016llx c 0x%08x s 0x%04x:%016llx\n", angleBits, (unsigned long long)want.theta,
+        printf("0x%08x theta 0x%016llx c 0x%08x s 0x%04x:%016llx", angleBits, (unsigned long long)want.theta,
                (unsigned)want.c, (unsigned)want.sSignExponent, (unsigned long long)want.sSignificand);
+        if (kProfile == reference::kEn311 && isfinite(want.theta)) {
+            // en-311's c and s as a runtime one unit below and above the correctly rounded
+            // double would give them: what a runtime within a unit may make of them.
+            double theta = reference::DegreesToRadians(kProfile, angle);
+            double c = CorrectlyRoundedDouble(false, theta), sine = CorrectlyRoundedDouble(true, theta);
+            TermBits below = BitsOfTerms(theta, (float)nextafter(c, -INFINITY), (float)nextafter(sine, -INFINITY));
+            TermBits above = BitsOfTerms(theta, (float)nextafter(c, INFINITY), (float)nextafter(sine, INFINITY));
+            printf(" near c 0x%08x 0x%08x s 0x%04x:%016llx 0x%04x:%016llx", (unsigned)below.c, (unsigned)above.c,
+                   (unsigned)below.sSignExponent, (unsigned long long)below.sSignificand, (unsigned)above.sSignExponent,
+                   (unsigned long long)above.sSignificand);
+        }
+        printf("\n");
         angles += 1;
     }
     fclose(file);

@@ -5,9 +5,12 @@
 //   angle_terms FIRST COUNT STRIDE
 //       the digest of COUNT angle patterns from FIRST, STRIDE apart; the sweep of every
 //       angle compares it with the reference's for the same angles
-//   angle_terms check FILE
+//   angle_terms check FILE [--runtime-within-a-unit]
 //       each angle of FILE against the reference's terms written beside it (the hard
-//       angles: angle-sweep-PROFILE expect), the first difference of each printed
+//       angles: angle-sweep-PROFILE expect), the first difference of each printed. With
+//       --runtime-within-a-unit, en-311's c and s may also be what a C runtime one unit
+//       off the correctly rounded double gives (the file's "near" values): each such
+//       angle is printed, and passes
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -56,9 +59,21 @@ static const char* FirstDifference(const TermBits& want, const TermBits& got, ch
     return text;
 }
 
-// Lines "0xANGLE theta 0xTHETA c 0xC s 0xSIGNEXP:SIGNIFICAND", then "end N" with the
-// count of angles, so that a file cut short fails.
-static int Check(const char* path) {
+// True where got differs from want only by c or s being one of the near values.
+static bool WithinAUnit(const TermBits& want, const TermBits& got, const TermBits near[2]) {
+    bool cNear = got.c == want.c || got.c == near[0].c || got.c == near[1].c;
+    const TermBits* allowed[3] = {&want, &near[0], &near[1]};
+    bool sNear = false;
+    for (const TermBits* n : allowed) {
+        sNear = sNear || (got.sSignExponent == n->sSignExponent && got.sSignificand == n->sSignificand);
+    }
+    return got.theta == want.theta && cNear && sNear;
+}
+
+// Lines "0xANGLE theta 0xTHETA c 0xC s 0xSIGNEXP:SIGNIFICAND", for en-311 followed by
+// "near c 0xBELOW 0xABOVE s BELOW ABOVE", then "end N" with the count of angles, so that
+// a file cut short fails.
+static int Check(const char* path, bool runtimeWithinAUnit) {
     FILE* file = fopen(path, "r");
     if (file == nullptr) {
         fprintf(stderr, "angle_terms: cannot read %s\n", path);
@@ -80,9 +95,27 @@ static int Check(const char* path) {
             continue;
         }
         TermBits want = {theta, c, significand, (uint16_t)signExponent};
+        TermBits near[2] = {want, want};
+        const char* nearText = strstr(line, " near ");
+        unsigned nearSign[2];
+        unsigned long long nearSignificand[2];
+        if (nearText != nullptr && sscanf(nearText, " near c %x %x s %x:%llx %x:%llx", &near[0].c, &near[1].c,
+                                          &nearSign[0], &nearSignificand[0], &nearSign[1], &nearSignificand[1]) == 6) {
+            for (int i = 0; i < 2; ++i) {
+                near[i].sSignExponent = (uint16_t)nearSign[i];
+                near[i].sSignificand = nearSignificand[i];
+            }
+        }
+        TermBits got = PreparedTerms(angleBits);
         char text[160];
         angles += 1;
-        if (FirstDifference(want, PreparedTerms(angleBits), text, sizeof text) != nullptr) {
+        if (FirstDifference(want, got, text, sizeof text) != nullptr && runtimeWithinAUnit &&
+            WithinAUnit(want, got, near)) {
+            printf(
+                "angle 0x%08x (%.9g degrees), %s: %s, as from a runtime one unit off the correctly rounded "
+                "double (allowed here)\n",
+                angleBits, (double)FloatFromBits(angleBits), kProfileNames[TILVANE_PROFILE_COLUMN], text);
+        } else if (FirstDifference(want, got, text, sizeof text) != nullptr) {
             differ += 1;
             printf("angle 0x%08x (%.9g degrees), %s: %s\n", angleBits, (double)FloatFromBits(angleBits),
                    kProfileNames[TILVANE_PROFILE_COLUMN], text);
@@ -96,11 +129,13 @@ static int Check(const char* path) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "check") == 0) {
-        return Check(argv[2]);
+    if ((argc == 3 || (argc == 4 && strcmp(argv[3], "--runtime-within-a-unit") == 0)) &&
+        strcmp(argv[1], "check") == 0) {
+        return Check(argv[2], argc == 4);
     }
     if (argc != 4) {
-        fprintf(stderr, "usage: angle_terms FIRST COUNT STRIDE\n       angle_terms check FILE\n");
+        fprintf(stderr,
+                "usage: angle_terms FIRST COUNT STRIDE\n       angle_terms check FILE [--runtime-within-a-unit]\n");
         return 2;
     }
     return Digest((uint32_t)strtoull(argv[1], nullptr, 0), strtoull(argv[2], nullptr, 0),
