@@ -55,9 +55,9 @@ void Transform(benchmark::State& state) {
     for (auto _ : state) {
         FloatingPointControl host;
         EnterExactArithmetic(&host);
-        RotationTerms rotation = PrepareRotation(kParams.angle);
+        PreparedTransform prepared = PrepareTransform(&kParams);
         for (size_t i = 0; i < in.size(); ++i) {
-            out[i] = ApplyPreparedTransform(in[i], &kParams, &rotation);
+            out[i] = ApplyPreparedTransform(in[i], &prepared);
         }
         LeaveExactArithmetic(&host);
         benchmark::DoNotOptimize(out.data());

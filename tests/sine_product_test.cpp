@@ -45,12 +45,13 @@ TEST(SineProduct, EachProductRoundsOnceToDouble) {
         TransformParams params = {0, 0, 0, 0, 1, 1, angle};
         FloatingPointControl host;
         EnterExactArithmetic(&host);
-        RotationTerms rotation = PrepareRotation(angle);
+        PreparedTransform prepared = PrepareTransform(&params);
+        const RotationTerms& rotation = prepared.rotation;
         double c = Widen(rotation.c);
         float u = (float)(int32_t)Next(&state) * 0x1p-29f;  // within ±4, any low bits
         float v = (i % 2 == 0 && c != 0) ? RoundToFloat(Widen(u) * (double)rotation.s / c)
                                          : (float)(Next(&state) % 1000) / 999.0f;
-        UvCoord result = ApplyPreparedTransform({u, v}, &params, &rotation);
+        UvCoord result = ApplyPreparedTransform({u, v}, &prepared);
         float vExpected = RoundToFloat((Widen(v) * c - ExactProductRoundedOnce(u, rotation.s)) + 0.0);
         float uExpected = RoundToFloat((Widen(u) * c + ExactProductRoundedOnce(v, rotation.s)) + 0.0);
         LeaveExactArithmetic(&host);

@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "arithmetic_rows.h"
 #include "float_rounding.h"
@@ -84,19 +85,20 @@ TEST(ApplyUvTransform, InfiniteAngleMakesEveryCornerNotANumber) {
     EXPECT_TRUE(isnan(result.v));
 }
 
-// A run prepares the rotation once and applies it to every corner: prepared for one
-// angle, it must give each row of that angle its bits, whatever corners it served before.
-TEST(ApplyUvTransform, RotationPreparedOnceServesEveryCorner) {
+// A run prepares its transform once and applies it to every corner: prepared for one
+// row's transform, it must give every row of that same transform its bits.
+TEST(ApplyUvTransform, TransformPreparedOnceServesEveryCorner) {
     FloatingPointControl host;
     EnterExactArithmetic(&host);
     for (const TransformRow& first : kTransformRows) {
-        RotationTerms rotation = PrepareRotation(first.params.angle);
+        TransformParams firstParams = ParamsOf(first);
+        PreparedTransform prepared = PrepareTransform(&firstParams);
         for (const TransformRow& row : kTransformRows) {
-            if (FloatBits(row.params.angle) != FloatBits(first.params.angle)) {
+            TransformParams params = ParamsOf(row);
+            if (memcmp(&params, &firstParams, sizeof params) != 0) {
                 continue;
             }
-            TransformParams params = ParamsOf(row);
-            UvCoord result = ApplyPreparedTransform(CornerOf(row), &params, &rotation);
+            UvCoord result = ApplyPreparedTransform(CornerOf(row), &prepared);
             SCOPED_TRACE(row.name);
             EXPECT_FLOAT_BITS(row.expected[kColumn].u, result.u);
             EXPECT_FLOAT_BITS(row.expected[kColumn].v, result.v);

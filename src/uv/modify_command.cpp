@@ -45,8 +45,7 @@ static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obje
 static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle object, int faceCount,
                                    FaceCornerBuffer* buffer) {
     const HostFunctionTable* host = &g_hostFunctions;
-    const TransformParams params = g_transformParams;
-    RotationTerms rotation = PrepareRotation(g_transformParams.angle);
+    const PreparedTransform transform = PrepareTransform(&g_transformParams);
     for (int face = 0; face < faceCount; ++face) {
         int cornerCount = host->MQObj_GetFacePointCount(object, face);
         UvCoord* corners = CornersForFace(buffer, cornerCount);
@@ -56,7 +55,7 @@ static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obj
         host->MQObj_GetFaceCoordinateArray(object, face, corners);
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
-                corners[corner] = ApplyPreparedTransform(corners[corner], &params, &rotation);
+                corners[corner] = ApplyPreparedTransform(corners[corner], &transform);
             }
         }
         host->MQObj_SetFaceCoordinateArray(object, face, corners);

@@ -13,11 +13,11 @@ void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params) {
     FloatingPointControl host;
     EnterExactArithmetic(&host);
-    RotationTerms rotation = PrepareRotation(params->angle);
+    PreparedTransform prepared = PrepareTransform(params);
     // Stored before the host's settings come back: with the transform inlined, the
     // compiler would otherwise round to float after that call (it keeps the unrounded
     // value in a register the call preserves).
-    volatile UvCoord result = ApplyPreparedTransform(corner, params, &rotation);
+    volatile UvCoord result = ApplyPreparedTransform(corner, &prepared);
     LeaveExactArithmetic(&host);
     return UvCoord{result.u, result.v};
 }

@@ -11,11 +11,15 @@ void FinishSelectionCenter(SelectionCenter* center);
 
 RadianAngle DegreesToRadians(float degrees);
 
-// θ, cos θ and sin θ depend on the angle alone: a run prepares them once and applies
-// them to every selected corner, with the same bits as ApplyUvTransform gives. Both run
-// between EnterExactArithmetic and LeaveExactArithmetic.
+// θ, cos θ and sin θ depend on the angle alone.
 RotationTerms PrepareRotation(float angleDegrees);
-UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation);
+
+// A run prepares its transform once (the rotation terms, and every float widened as the
+// profile's arithmetic takes it) and applies it to every selected corner, with the same
+// bits as ApplyUvTransform gives. Both run between EnterExactArithmetic and
+// LeaveExactArithmetic.
+PreparedTransform PrepareTransform(const TransformParams* params);
+UvCoord ApplyPreparedTransform(UvCoord corner, const PreparedTransform* prepared);
 
 // One corner, with the whole exact-arithmetic section around it.
 UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params);

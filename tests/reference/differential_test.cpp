@@ -73,10 +73,10 @@ void CompareRun(reference::Random* random, const reference::Params& p, int count
     TransformParams params = {p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
     FloatingPointControl host;
     EnterExactArithmetic(&host);
-    RotationTerms rotation = PrepareRotation(params.angle);
+    PreparedTransform prepared = PrepareTransform(&params);
     for (int i = 0; i < count; ++i) {
         reference::Corner corner = anyCorner ? reference::DrawAnyCorner(random) : reference::DrawCorner(random, p);
-        UvCoord actual = ApplyPreparedTransform({corner.u, corner.v}, &params, &rotation);
+        UvCoord actual = ApplyPreparedTransform({corner.u, corner.v}, &prepared);
         reference::Corner expected = reference::Transform(kProfile, corner, p);
         tally->corners += 1;
         if (SameFloat(expected.u, actual.u) && SameFloat(expected.v, actual.v)) {

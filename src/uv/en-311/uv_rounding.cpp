@@ -1,5 +1,7 @@
 // en-311 arithmetic: every intermediate coordinate (moved, scaled, rotated) is narrowed
 // to float; the rest is double. The rotation terms are prepared in rotation/.
+// u and v go side by side through one SSE2 register (double_pair.h): each lane is
+// rounded exactly as its axis alone would be.
 #include "../uv_transform.h"
 #include "float_rounding.h"
 
@@ -14,34 +16,34 @@ void FinishSelectionCenter(SelectionCenter* center) {
     center->v = vMean;
 }
 
-UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation) {
-    double centerU = Widen(params->centerU);
-    double centerV = Widen(params->centerV);
-    double c = Widen(rotation->c);
-    double s = Widen(rotation->s);
+PreparedTransform PrepareTransform(const TransformParams* params) {
+    RotationTerms rotation = PrepareRotation(params->angle);
+    PreparedTransform prepared;
+    prepared.center = WidenFloats(&params->centerU);
+    prepared.move = WidenFloats(&params->moveU);
+    prepared.scale = WidenFloats(&params->scaleU);
+    prepared.cosine = BothLanes(Widen(rotation.c));
+    prepared.sine = PlusMinus(Widen(rotation.s));
+    return prepared;
+}
+
+UvCoord ApplyPreparedTransform(UvCoord corner, const PreparedTransform* prepared) {
+    DoublePair center = prepared->center;
 
     // Move.
-    float uMoved = RoundToFloat(Widen(corner.u) + Widen(params->moveU));
-    float vMoved = RoundToFloat(Widen(corner.v) + Widen(params->moveV));
+    FloatPair moved = RoundPairToFloat(WidenFloats(&corner.u) + prepared->move);
 
     // Scale about the center.
-    double uStretched = (Widen(uMoved) - centerU) * Widen(params->scaleU);
-    double vStretched = (Widen(vMoved) - centerV) * Widen(params->scaleV);
-    float uScaled = RoundToFloat(uStretched + centerU);
-    float vScaled = RoundToFloat(vStretched + centerV);
+    DoublePair stretched = (WidenPair(moved) - center) * prepared->scale;
+    FloatPair scaled = RoundPairToFloat(stretched + center);
 
-    // Rotate about the center; both results start from the scaled corner.
-    // v grows downwards, so a positive angle lifts a corner right of the center:
-    // counter-clockwise on screen.
-    double p = Widen(uScaled) - centerU;
-    double q = Widen(vScaled) - centerV;
-    double qc = q * c;
-    double ps = p * s;
-    float vRotated = RoundToFloat((qc - ps) + centerV);
-    double qs = q * s;
-    double pc = p * c;
-    float uRotated = RoundToFloat((qs + pc) + centerU);
+    // Rotate about the center; both results start from the scaled corner (p, q):
+    // new u = (p·c + q·s) + cu, new v = (q·c − p·s) + cv, where q·c + p·(−s) is
+    // q·c − p·s to the bit. v grows downwards, so a positive angle lifts a corner right
+    // of the center: counter-clockwise on screen.
+    DoublePair offset = WidenPair(scaled) - center;
+    DoublePair turned = (offset * prepared->cosine) + (Crossed(offset) * prepared->sine);
+    FloatPair rotated = RoundPairToFloat(turned + center);
 
-    UvCoord result = {uRotated, vRotated};
-    return result;
+    return AsUvCoord(rotated);
 }

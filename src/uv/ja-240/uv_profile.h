@@ -3,6 +3,8 @@
 #pragma once
 #include <float.h>
 
+#include "double_pair.h"
+
 static_assert(LDBL_MANT_DIG == 64, "ja-240 needs the x87 80-bit long double");
 
 typedef double RadianAngle;
@@ -21,4 +23,13 @@ struct RotationTerms {
     alignas(16) double high[2];
     alignas(16) double middle[2];
     alignas(16) double low[2];
+};
+
+// A run's transform, its floats widened once for all its corners (exact): lane 0 for u,
+// lane 1 for v.
+struct PreparedTransform {
+    DoublePair center;
+    DoublePair move;
+    DoublePair scale;
+    RotationTerms rotation;
 };

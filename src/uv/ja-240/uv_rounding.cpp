@@ -4,7 +4,6 @@
 // u and v go side by side through one SSE2 register (double_pair.h): each lane is
 // rounded exactly as its axis alone would be.
 #include "../uv_transform.h"
-#include "double_pair.h"
 #include "float_rounding.h"
 
 // factors × sine, each lane rounded once to double. The exact product of a float and
@@ -36,15 +35,23 @@ void FinishSelectionCenter(SelectionCenter* center) {
     center->v = vMean;
 }
 
-UvCoord ApplyPreparedTransform(UvCoord corner, const TransformParams* params, const RotationTerms* rotation) {
-    DoublePair center = WidenFloats(&params->centerU);
-    DoublePair move = WidenFloats(&params->moveU);
-    DoublePair scale = WidenFloats(&params->scaleU);
+PreparedTransform PrepareTransform(const TransformParams* params) {
+    PreparedTransform prepared;
+    prepared.center = WidenFloats(&params->centerU);
+    prepared.move = WidenFloats(&params->moveU);
+    prepared.scale = WidenFloats(&params->scaleU);
+    prepared.rotation = PrepareRotation(params->angle);
+    return prepared;
+}
+
+UvCoord ApplyPreparedTransform(UvCoord corner, const PreparedTransform* prepared) {
+    DoublePair center = prepared->center;
+    const RotationTerms* rotation = &prepared->rotation;
 
     // Move and scale in one double expression per axis, narrowed once as the offset
     // (du, dv) from the center. The center is added and taken away again, each step
     // rounded to double, so the offset is not simply the scaled distance.
-    DoublePair stretched = ((move + WidenFloats(&corner.u)) - center) * scale;
+    DoublePair stretched = ((prepared->move + WidenFloats(&corner.u)) - center) * prepared->scale;
     DoublePair offset = WidenPair(RoundPairToFloat((stretched + center) - center));
 
     // Rotate about the center: new u = (du·c + dv·s) + cu, new v = (dv·c − du·s) + cv.

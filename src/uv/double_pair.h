@@ -25,6 +25,16 @@ static inline DoublePair WidenFloats(const float* two) {
     return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i*)two)));
 }
 
+// One double in both lanes.
+static inline DoublePair BothLanes(double value) {
+    return _mm_set1_pd(value);
+}
+
+// value in lane 0 and −value in lane 1 (negation is exact).
+static inline DoublePair PlusMinus(double value) {
+    return _mm_set_pd(-value, value);
+}
+
 static inline DoublePair WidenPair(FloatPair two) {
     return _mm_cvtps_pd(two);  // exact
 }
