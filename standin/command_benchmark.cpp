@@ -32,6 +32,7 @@ namespace {
 // when the destruction has ended (its last message, WM_NCDESTROY, has returned).
 HHOOK g_answerHook, g_destroyedHook;
 HWND g_dialog;
+volatile int g_baselineSelected;  // keeps the baseline's answers
 LARGE_INTEGER g_dialogCreated, g_dialogDestroyed, g_dialogGone;
 
 LRESULT CALLBACK AnswerAtOnce(int code, WPARAM wParam, LPARAM lParam) {
@@ -69,7 +70,10 @@ Proc HostFunction(const char* name) {
 }
 
 // The command's host calls without the command: checks, gathering pass, apply pass.
-void BaselineCalls(void) {
+// Returns how many corners were selected: the calls are opaque, so they are made
+// whether or not the answers are used, and the count is kept in a register, adding no
+// chain through memory from one call to the next (a volatile counter would).
+int BaselineCalls(void) {
     static auto currentIndex = HostFunction<MQDoc_GetCurrentObjectIndex_Proc>("MQDoc_GetCurrentObjectIndex");
     static auto getObject = HostFunction<MQDoc_GetObject_Proc>("MQDoc_GetObject");
     static auto vertexCount = HostFunction<MQObj_GetVertexCount_Proc>("MQObj_GetVertexCount");
@@ -86,7 +90,7 @@ void BaselineCalls(void) {
     vertexCount(object);
     int faces = faceCount(object);
     UvCoord corners[4];
-    volatile int selected = 0;
+    int selected = 0;
     for (int f = 0; f < faces; ++f) {
         int n = pointCount(object, f);
         getCoords(object, f, corners);
@@ -103,6 +107,7 @@ void BaselineCalls(void) {
         }
         setCoords(object, f, corners);
     }
+    return selected;
 }
 
 struct Timing {
@@ -130,7 +135,7 @@ bool TimeOnce(const PluginModule* plugin, Timing* timing) {
     QueryPerformanceCounter(&t0);
     BOOL result = plugin->MQModifyObject(0, DocumentHandle());
     QueryPerformanceCounter(&t1);
-    BaselineCalls();
+    g_baselineSelected = BaselineCalls();
     QueryPerformanceCounter(&t2);
     if (result != 1 || g_dialog == nullptr) {
         fprintf(stderr, "the command answered %d%s\n", result, g_dialog ? "" : " without a dialog");
