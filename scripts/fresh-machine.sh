@@ -64,6 +64,9 @@ fi
 unmount_all
 owned_remove "$root"
 cp -a "$base" "$root"
+# A machine's / is a mount point, and tests that make a mount namespace of their own
+# (the deletion guard's) change its propagation: so is the root's.
+mount_at "$root" --bind "$root"
 mount_at "$root/proc" -t proc proc
 mount_at "$root/sys" --rbind /sys --make-rslave
 mount_at "$root/dev" --rbind /dev --make-rslave
@@ -74,13 +77,25 @@ fi
 git clone -q "$here" "$root/work/main"
 
 stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }
+# The machine's processor time so far, in seconds: every process's (the emulated guest,
+# the Wine server and whatever else a command leaves running), and other people's work
+# too, so it means what it says on a quiet machine only. Divided by the number of
+# cores, it is the least time the same work could take.
+busy_seconds() {
+  local _ user nice system _ _ irq softirq
+  read -r _ user nice system _ _ irq softirq _ < /proc/stat
+  echo $(((user + nice + system + irq + softirq) / $(getconf CLK_TCK)))
+}
 run() {  # run NAME COMMAND: runs COMMAND in the clone inside the root, logs and times it
-  local start=$SECONDS status
+  local start=$SECONDS busy load status
+  busy=$(busy_seconds)
+  load=$(cut -d' ' -f1 /proc/loadavg)
   set +e
   chroot "$root" /bin/bash -lc "cd /work/main && $2" 2>&1 | stamp > "$dir/$1.log"
   status=${PIPESTATUS[0]}
   set -e
-  echo "fresh: $(git -C "$here" log -1 --format=%h) $1: $((SECONDS - start)) s, exit $status;" \
+  echo "fresh: $(git -C "$here" log -1 --format=%h) $1: $((SECONDS - start)) s," \
+    "processor $(($(busy_seconds) - busy)) s on $(nproc) cores, load before $load, exit $status;" \
     "$(grep -a 'tests passed' "$dir/$1.log" | cut -c10- || true)" | tee -a "$dir/times.txt"
   return "$status"
 }
