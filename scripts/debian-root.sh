@@ -62,9 +62,16 @@ debian_root_mount_proc() {
 # first; a mount that stays busy is detached.
 debian_root_unmount() {
   local point
-  owned_mounts_under "$1" | while IFS= read -r point; do
-    umount -R "$point" 2>/dev/null || umount -l "$point"
+  # Deepest first, one mount at a time; mounts stacked on one point each have a line, and
+  # a few rounds take what an unmount uncovered. Fails if anything is left.
+  for _ in 1 2 3 4; do
+    owned_mounts_under "$1" | while IFS= read -r point; do
+      umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true
+    done
+    [ -z "$(owned_mounts_under "$1")" ] && return 0
   done
+  echo "debian-root: still mounted under $1: $(owned_mounts_under "$1" | tr '\n' ' ')" >&2
+  return 1
 }
 
 debian_root_install() {
