@@ -194,6 +194,17 @@ int Sweep(uint32_t first, uint64_t count, uint32_t stride) {
     return differ == 0 ? 0 : 1;
 }
 
+// The next angle of a list file (one angle's bits in hex a line; '#' starts a comment).
+bool NextListedAngle(FILE* file, unsigned* angleBits) {
+    char line[256];
+    while (fgets(line, sizeof line, file) != nullptr) {
+        if (line[0] != '#' && sscanf(line, "%x", angleBits) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The angles of a list, each against the reference's MPFR directly: the hard angles that
 // the sweep found (those nearest a rounding boundary), where a fault far below the last
 // bit of the sine shows first.
@@ -204,12 +215,8 @@ int List(const char* path) {
         return 2;
     }
     long angles = 0, differ = 0;
-    char line[256];
-    while (fgets(line, sizeof line, file) != nullptr) {
-        unsigned angleBits;
-        if (line[0] == '#' || sscanf(line, "%x", &angleBits) != 1) {
-            continue;
-        }
+    unsigned angleBits;
+    while (NextListedAngle(file, &angleBits)) {
         float angle = FloatFromBits(angleBits);
         reference::Rotation rotation = reference::PreparedRotation(kProfile, angle);
         TermBits want = BitsOfTerms(reference::DegreesToRadians(kProfile, angle), rotation.c, rotation.s);
@@ -243,12 +250,8 @@ int Expect(const char* path) {
     printf("# The reference's rotation terms of %s's angles for %s (angle-sweep expect)\n", path,
            kProfileNames[kProfile]);
     long angles = 0;
-    char line[256];
-    while (fgets(line, sizeof line, file) != nullptr) {
-        unsigned angleBits;
-        if (line[0] == '#' || sscanf(line, "%x", &angleBits) != 1) {
-            continue;
-        }
+    unsigned angleBits;
+    while (NextListedAngle(file, &angleBits)) {
         float angle = FloatFromBits(angleBits);
         reference::Rotation rotation = reference::PreparedRotation(kProfile, angle);
         TermBits want = BitsOfTerms(reference::DegreesToRadians(kProfile, angle), rotation.c, rotation.s);
