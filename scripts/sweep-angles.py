@@ -65,6 +65,7 @@ TARGETS = {
 }
 
 NATIVE_DIR = os.path.join(HERE, "build/native/tests/reference")  # --native-dir
+BUILD_DIR = os.path.join(HERE, "build")  # --build-dir
 
 
 def native_program(profile):
@@ -72,7 +73,7 @@ def native_program(profile):
 
 
 def terms_program(target, profile):
-    tree = os.path.join(HERE, "build", TARGETS[target]["tree"], "tests")
+    tree = os.path.join(BUILD_DIR, TARGETS[target]["tree"], "tests")
     return os.path.join(tree, "angle_terms_%s%s" % (profile, "" if target == "native" else ".exe"))
 
 
@@ -95,7 +96,7 @@ def cache_value(tree, name):
 def objects_digest(target, profile):
     """The compiled rotation terms: every section's bytes and relocations of the
     library's objects, by the tree's own objdump, without the file names around them."""
-    tree = os.path.join(HERE, "build", TARGETS[target]["tree"])
+    tree = os.path.join(BUILD_DIR, TARGETS[target]["tree"])
     archive = os.path.join(tree, "src", "libtilvane_rotation_%s.a" % profile)
     if not os.path.exists(archive):
         sys.exit("sweep: %s is not built; build it first (bash scripts/build.sh --all)" % archive)
@@ -429,11 +430,14 @@ def main():
                         help="the record (default docs/angle-sweep.state)")
     parser.add_argument("--native-dir", help="where the angle-sweep programs are (default: the native tree's); "
                         "a copy keeps a long run apart from rebuilds")
+    parser.add_argument("--build-dir", help="where the build trees are (default: build/); a copy of the trees "
+                        "keeps a long run apart from rebuilds")
     parser.add_argument("--limit", type=int, help="the first N chunks only (to try the script)")
     args = parser.parse_args()
-    global LIMIT, NATIVE_DIR
+    global LIMIT, NATIVE_DIR, BUILD_DIR
     LIMIT = args.limit
     NATIVE_DIR = args.native_dir or NATIVE_DIR
+    BUILD_DIR = args.build_dir or BUILD_DIR
     args.profile = args.profile or PROFILES
     if args.target in ("covered", "code") and not args.what:
         parser.error("%s needs a target: %s" % (args.target, ", ".join(TARGETS)))

@@ -46,7 +46,7 @@ TEST(SineProduct, EachProductRoundsOnceToDouble) {
         FloatingPointControl host;
         EnterExactArithmetic(&host);
         PreparedTransform prepared = PrepareTransform(&params);
-        const RotationTerms& rotation = prepared.rotation;
+        RotationTerms rotation = PrepareRotation(angle);
         double c = Widen(rotation.c);
         float u = (float)(int32_t)Next(&state) * 0x1p-29f;  // within ±4, any low bits
         float v = (i % 2 == 0 && c != 0) ? RoundToFloat(Widen(u) * (double)rotation.s / c)

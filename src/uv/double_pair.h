@@ -1,7 +1,8 @@
 // u and v side by side in the two lanes of one SSE2 register. Every operation on a
 // pair (+, −, × as written, and the conversions below) is the same IEEE operation in
-// each lane, rounded in each lane on its own, so a pair gives the very bits of two
-// separate double computations: pairing halves the instructions and nothing else.
+// each lane, rounded in each lane on its own: each lane rounds as its axis alone would,
+// so a pair gives the very bits of two separate double computations, and pairing halves
+// the instructions and nothing else.
 #pragma once
 #include <emmintrin.h>
 #include <string.h>
@@ -11,12 +12,13 @@
 typedef __m128d DoublePair;  // lane 0: u (or what new u needs), lane 1: v
 typedef __m128 FloatPair;    // the same, as floats, in the two low lanes
 
-// A load instruction of its own, not folded into the arithmetic that takes the pair:
-// the same work for the processor, but llvm-mca, which costs the i686 code, issues a
-// folded load only with its arithmetic and lets no later store (the next corner's frame)
-// pass it, and so saw the i686 corner at nearly three times its cost.
+// Two adjacent doubles, lane 0 then lane 1, and back.
 static inline DoublePair LoadPair(const double two[2]) {
     return _mm_loadu_pd(two);
+}
+
+static inline void StorePair(double two[2], DoublePair pair) {
+    _mm_storeu_pd(two, pair);
 }
 
 // Two adjacent floats, u then v (a UvCoord, or a center, move or scale of the

@@ -1,18 +1,15 @@
 // Mean of the selected UV corners, and the move, scale and rotation about a center.
-// The profile's own file (en-311/ or ja-240/) decides where values are narrowed to
-// float and which degree constant is used; callers never see the difference.
+// The profile's own folder (en-311/ or ja-240/) decides where values are narrowed to
+// float (uv_rounding.cpp), and its rotation/ folder which degree constant, sine and
+// cosine are used; callers never see the difference.
 #pragma once
 #include "exact_arithmetic.h"  // EnterExactArithmetic, LeaveExactArithmetic
-#include "uv_profile.h"        // RadianAngle, RotationTerms of the profile being built
+#include "rotation.h"          // RotationTerms, DegreesToRadians, PrepareRotation of the profile being built
+#include "uv_profile.h"        // PreparedTransform of the profile being built
 #include "uv_types.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner);
 void FinishSelectionCenter(SelectionCenter* center);
-
-RadianAngle DegreesToRadians(float degrees);
-
-// θ, cos θ and sin θ depend on the angle alone.
-RotationTerms PrepareRotation(float angleDegrees);
 
 // A run prepares its transform once (the rotation terms, and every float widened as the
 // profile's arithmetic takes it) and applies it to every selected corner, with the same

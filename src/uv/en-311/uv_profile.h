@@ -1,16 +1,8 @@
-// en-311: the radian angle, the cosine and the sine are all floats.
+// en-311: the radian angle, the cosine and the sine are all floats (rotation/rotation.h).
 #pragma once
 #include "double_pair.h"
 
-typedef float RadianAngle;
-
-struct RotationTerms {
-    float c;  // cos θ, rounded to float
-    float s;  // sin θ, rounded to float
-};
-
-// A run's transform, widened once for all its corners (every widening is exact):
-// lane 0 for u, lane 1 for v.
+// A run's transform, widened once for all its corners (every widening is exact).
 struct PreparedTransform {
     DoublePair center;
     DoublePair move;

@@ -1,7 +1,6 @@
 // en-311 arithmetic: every intermediate coordinate (moved, scaled, rotated) is narrowed
 // to float; the rest is double. The rotation terms are prepared in rotation/.
-// u and v go side by side through one SSE2 register (double_pair.h): each lane is
-// rounded exactly as its axis alone would be.
+// u and v go side by side through one SSE2 register (double_pair.h).
 #include "../uv_transform.h"
 #include "float_rounding.h"
 

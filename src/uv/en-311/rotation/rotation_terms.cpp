@@ -1,8 +1,9 @@
 // en-311's rotation terms: the radian angle, the cosine and the sine are each narrowed
-// to float. Compiled on their own: the sweep of every angle vouches for this code as
-// compiled (scripts/sweep-angles.py names it), so a change here asks for a new sweep.
-#include "../../uv_transform.h"
+// to float. Compiled on their own: the sweep of every angle is keyed on the files this
+// library is compiled from (scripts/sweep-angles.py names them), so any change to them
+// asks for a new sweep.
 #include "float_rounding.h"
+#include "rotation.h"
 #include "runtime_sine.h"
 
 // π as this profile takes it: the float nearest to 3.141592 (not to π), widened.

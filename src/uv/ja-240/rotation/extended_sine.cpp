@@ -8,6 +8,8 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "float_bits.h"
+
 namespace {
 
 // hi + lo, with |lo| at most half a unit in the last place of hi: a format of 106
@@ -179,10 +181,11 @@ enum {
 // of 2/π shifted by E. Words of 2/π whose product with M·2^E is a whole multiple of 4
 // change neither the quadrant nor f, and are left out.
 Reduced ReduceByHalfPi(double theta) {
-    int exponent;
-    double mantissa = frexp(theta, &exponent);               // θ = mantissa·2^exponent, mantissa in [1/2, 1)
-    uint64_t m = (uint64_t)(mantissa * 9007199254740992.0);  // × 2^53: exact
-    int e = exponent - 53;                                   // θ = m·2^e, e >= -53
+    // θ is normal: its 52 stored fraction bits under the implicit leading 1 are m, and
+    // its biased exponent less 1023 + 52 is e. Read from the bits, no library call.
+    uint64_t bits = DoubleBits(theta);
+    uint64_t m = (bits & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
+    int e = (int)(bits >> 52) - 1075;  // θ = m·2^e, e >= -53
     int first = e - 2 >= 32 ? (e - 2) / 32 : 0;
 
     // product = m × the window of 2/π, little-endian 32-bit words.
