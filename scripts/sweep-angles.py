@@ -7,7 +7,8 @@ from the stored float angle, for all 2^32 bit patterns, against the reference mo
   python3 scripts/sweep-angles.py wine [--profile P]       the x64 Windows build under Wine
   python3 scripts/sweep-angles.py guest [--stride S]       the i686 build in the emulated machine
   python3 scripts/sweep-angles.py covered TARGET           does the record cover the code as built?
-  python3 scripts/sweep-angles.py code TARGET              the identity of the code as built
+  python3 scripts/sweep-angles.py code TARGET              the key and the facts of the code as built
+  python3 scripts/sweep-angles.py adopt TARGET             tie earlier sweeps of these very objects to the key
   python3 scripts/sweep-angles.py hard-list                the record's hard angles into the tests
 
 reference compares every angle of the plug-in's native code with the reference
@@ -18,13 +19,18 @@ and wine run the plug-in's rotation-term code as built for that target
 (tests/sweep/angle_terms.cpp) over the same chunks and compare each digest with the
 reference's; guest takes every S-th pattern through all 2^32 on the i686 build.
 
-Every terms line names the code that it ran: a digest of the compiled objects of the
-profile's rotation terms (src/uv/<profile>/rotation/, a library of its own), with the
-compiler's and the runtime's package versions (en-311 takes its sine and cosine from the
-C runtime; on Windows, Wine's msvcrt.dll). A run never reuses a chunk swept for other
-code, and the record is only appended to, so it keeps what ran when. The test command
-runs "covered" on every tree: it fails while the code as built is not the code of a
-complete sweep, and names the command that sweeps it. Chunks run on every core; each
+The record is keyed on what a person changes: the files that the profile's rotation
+library (src/uv/<profile>/rotation/) is compiled from, as the build's dependency lists
+name them (system headers aside), and the flags that compile them. Each run writes
+beside its lines, as facts, a digest of the compiled objects' bytes (read from the
+library's archive), the compiler's package and the runtime's (the C library natively;
+Wine and mingw-w64's runtime for the Windows builds; for the guest, the Wine installed
+in its image). A run never reuses a chunk swept for other code, and the record is only
+appended to, so it keeps what ran when. The test command runs "covered" on every tree:
+it fails while the key as built has no complete sweep, and names the command that sweeps
+it. When the key is swept but this machine's objects or runtime are not among the swept
+ones, it checks what they can change: every hard angle, strictly, and every
+SAMPLE_STRIDE-th pattern against the reference's digest. Chunks run on every core; each
 finished chunk is written to the record at once, so a stopped run resumes where it was.
 Differing angles come out as rows ready to paste into tests/arithmetic_rows.h.
 
@@ -37,8 +43,10 @@ import argparse
 import concurrent.futures
 import datetime
 import hashlib
+import json
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -52,17 +60,22 @@ PATTERNS = 1 << 32
 CHUNK_BITS = 24  # the reference's chunks: 2^24 patterns each
 CHUNK_LINE = re.compile(r"^(?:chunk|terms) (\S+) first (0x[0-9a-f]+) count (\d+) stride (\d+) digest (0x[0-9a-f]+)(.*)$")
 
-# Each target: its build tree, the packages whose versions make part of the code's
-# identity (the compiler; the runtime whose functions the rotation terms call or link),
-# and how to run a program of that tree. The guest's Wine is the same suite's package as
-# the build machine's (scripts/guest/build-image.sh installs it from the same mirror).
+# Each target: its build tree, and the packages of the runtime whose functions the
+# rotation terms call or that the terms program links: natively the C library; on
+# Windows, Wine (its msvcrt.dll gives en-311's sine and cosine) and mingw-w64's runtime
+# files linked into the program. The guest's Wine is read from its image. The compiler's
+# package is the one that owns the compiler the tree was configured with.
 TARGETS = {
-    "native": {"tree": "native", "compiler": ["g++-12"], "runtime": ["libc6"]},
-    "wine": {"tree": "x86_64", "compiler": ["g++-mingw-w64-x86-64-win32"],
-             "runtime": ["mingw-w64-x86-64-dev", "libwine"]},
-    "guest": {"tree": "i686", "compiler": ["g++-mingw-w64-i686-win32"],
-              "runtime": ["mingw-w64-i686-dev", "libwine"]},
+    "native": {"tree": "native", "runtime": ["libc6"]},
+    "wine": {"tree": "x86_64", "runtime": ["libwine", "mingw-w64-x86-64-dev"]},
+    "guest": {"tree": "i686", "runtime": ["mingw-w64-i686-dev"], "image": ["libwine:i386"]},
 }
+
+# A machine whose objects or runtime were not swept in full is checked at every
+# SAMPLE_STRIDE-th pattern through all 2^32 (an odd stride meets every pattern's
+# residue, so the sample spreads over every exponent and sign): about a million angles
+# per profile, a few seconds natively and under Wine.
+SAMPLE_STRIDE = 4093
 
 NATIVE_DIR = os.path.join(HERE, "build/native/tests/reference")  # --native-dir
 BUILD_DIR = os.path.join(HERE, "build")  # --build-dir
@@ -72,14 +85,30 @@ def native_program(profile):
     return os.path.join(NATIVE_DIR, "angle-sweep-" + profile)
 
 
+def tree_dir(target):
+    return os.path.join(BUILD_DIR, TARGETS[target]["tree"])
+
+
 def terms_program(target, profile):
-    tree = os.path.join(BUILD_DIR, TARGETS[target]["tree"], "tests")
-    return os.path.join(tree, "angle_terms_%s%s" % (profile, "" if target == "native" else ".exe"))
+    return os.path.join(tree_dir(target), "tests", "angle_terms_%s%s" % (profile, "" if target == "native" else ".exe"))
 
 
-def package_versions(names):
-    out = subprocess.run(["dpkg-query", "-W", "-f", "${Package}=${Version} "] + names,
-                         capture_output=True, text=True)
+def hard_terms_file(profile):
+    """The reference's terms of the hard angles, which the native tree writes at build time."""
+    return os.path.join(BUILD_DIR, "native/tests/reference/hard-angle-terms-%s.txt" % profile)
+
+
+def package_versions(names, status=None):
+    """"name=version,…" from this machine's package database, or from another status file."""
+    command = ["dpkg-query", "-W", "-f", "${Package}=${Version} "] + names
+    if status:
+        with tempfile.TemporaryDirectory() as admin:
+            with open(os.path.join(admin, "status"), "w") as f:
+                f.write(status)
+            os.makedirs(os.path.join(admin, "info"))
+            out = subprocess.run(command[:1] + ["--admindir", admin] + command[1:], capture_output=True, text=True)
+    else:
+        out = subprocess.run(command, capture_output=True, text=True)
     if out.returncode != 0:
         sys.exit("sweep: cannot read the versions of %s: %s" % (" ".join(names), out.stderr.strip()))
     return out.stdout.strip().replace(" ", ",")
@@ -93,39 +122,164 @@ def cache_value(tree, name):
     sys.exit("sweep: %s has no %s; build it first (bash scripts/build.sh --all)" % (tree, name))
 
 
+def compiler_package(target):
+    """The package that owns the C++ compiler this tree was configured with."""
+    compiler = os.path.realpath(cache_value(tree_dir(target), "CMAKE_CXX_COMPILER"))
+    owner = subprocess.run(["dpkg-query", "-S", compiler], capture_output=True, text=True)
+    if owner.returncode != 0:
+        return "unpackaged:" + compiler
+    return package_versions([owner.stdout.split(":")[0].strip()])
+
+
+def guest_dir():
+    return subprocess.run(["bash", "-c", 'source "$0" && echo "$tilvane_guest_dir"',
+                           os.path.join(HERE, "scripts/cache-folders.sh")],
+                          capture_output=True, text=True, check=True).stdout.strip()
+
+
+def image_status():
+    """The package database inside the guest's image, read without mounting it."""
+    image = os.path.join(guest_dir(), "root.img")
+    if not os.path.exists(image):
+        return None
+    out = subprocess.run(["debugfs", "-R", "cat /var/lib/dpkg/status", image], capture_output=True, text=True)
+    return out.stdout if out.returncode == 0 and "Package:" in out.stdout else None
+
+
+def runtime_packages(target):
+    facts = TARGETS[target]
+    versions = package_versions(facts["runtime"])
+    if "image" in facts:
+        status = image_status()
+        image = package_versions(facts["image"], status) if status else "unknown"
+        versions = "%s,image:%s" % (versions, image)
+    return versions
+
+
+def archive(target, profile):
+    path = os.path.join(tree_dir(target), "src", "libtilvane_rotation_%s.a" % profile)
+    if not os.path.exists(path):
+        sys.exit("sweep: %s is not built; build it first (bash scripts/build.sh --all)" % path)
+    return path
+
+
+def archive_members(path):
+    """(name, bytes) of each object in an ar archive, the index and name table left out."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data.startswith(b"!<arch>\n"):
+        sys.exit("sweep: %s is not an ar archive" % path)
+    members, names, at = [], b"", 8
+    while at + 60 <= len(data):
+        header = data[at:at + 60]
+        name, size = header[:16].decode().strip(), int(header[48:58])
+        body = data[at + 60:at + 60 + size]
+        at += 60 + size + (size & 1)
+        if name == "//":
+            names = body
+        elif name not in ("/", "/SYM64/"):
+            if name.startswith("/") and name[1:].isdigit():
+                start = int(name[1:])
+                name = names[start:names.index(b"\n", start)].decode()
+            members.append((name.rstrip("/"), body))
+    return sorted(members)
+
+
 def objects_digest(target, profile):
-    """The compiled rotation terms: every section's bytes and relocations of the
-    library's objects, by the tree's own objdump, without the file names around them."""
-    tree = os.path.join(BUILD_DIR, TARGETS[target]["tree"])
-    archive = os.path.join(tree, "src", "libtilvane_rotation_%s.a" % profile)
-    if not os.path.exists(archive):
-        sys.exit("sweep: %s is not built; build it first (bash scripts/build.sh --all)" % archive)
-    out = subprocess.run([cache_value(tree, "CMAKE_OBJDUMP"), "-s", "-r", archive],
+    """The compiled rotation terms: a digest of the bytes of the library's object files."""
+    digest = hashlib.sha256()
+    for name, body in archive_members(archive(target, profile)):
+        digest.update(b"%s %d\n" % (name.encode(), len(body)))
+        digest.update(body)
+    return digest.hexdigest()[:16]
+
+
+def objdump_digest(target, profile):
+    """How the record's lines from before keys named the objects: every section's bytes
+    and relocations as the tree's objdump prints them, without the file names around
+    them. Kept to tie those sweeps to today's objects (adopt)."""
+    tree = tree_dir(target)
+    out = subprocess.run([cache_value(tree, "CMAKE_OBJDUMP"), "-s", "-r", archive(target, profile)],
                          capture_output=True, text=True, check=True)
     kept = [line for line in out.stdout.splitlines()
             if not line.startswith("In archive") and "file format" not in line]
     return hashlib.sha256("\n".join(kept).encode()).hexdigest()[:16]
 
 
-def code_identity(target, profile):
-    """(id, description): what a sweep of this target and profile vouches for."""
-    facts = TARGETS[target]
-    description = "objects %s compiler %s runtime %s" % (
-        objects_digest(target, profile), package_versions(facts["compiler"]), package_versions(facts["runtime"]))
-    return hashlib.sha256(("%s %s %s" % (target, profile, description)).encode()).hexdigest()[:16], description
+def rotation_sources(target, profile):
+    """{path: digest} of the project's files that the rotation library is compiled from,
+    as the build's dependency lists name them (system headers aside), and its flags."""
+    tree = tree_dir(target)
+    folder = "src/uv/%s/rotation/" % profile
+    objects = "src/CMakeFiles/tilvane_rotation_%s.dir/" % profile  # the library's, not a test's own copy
+    with open(os.path.join(tree, "compile_commands.json")) as f:
+        commands = [entry for entry in json.load(f) if os.path.relpath(entry["file"], HERE).startswith(folder)
+                    and " -o %s" % objects in entry["command"]]
+    if not commands:
+        sys.exit("sweep: %s has no compile commands for %s; build it first" % (tree, folder))
+    compiler = os.path.basename(cache_value(tree, "CMAKE_CXX_COMPILER"))
+    files, flags = {}, []
+    for entry in sorted(commands, key=lambda e: e["file"]):
+        words = shlex.split(entry["command"])
+        output = words[words.index("-o") + 1]
+        words = words[[os.path.basename(w) for w in words].index(compiler) + 1:]
+        kept, skip = [], False
+        for word in words:  # what names files or folders is left out: the file list says it
+            if skip:
+                skip = False
+            elif word in ("-o", "-c", "-MT", "-MF", "-I", "-isystem"):
+                skip = True
+            elif not word.startswith(("-I", "-MD", "-MMD")):
+                kept.append(word)
+        flags.append(" ".join(kept))
+        out = subprocess.run(["ninja", "-C", tree, "-t", "deps", output],
+                             capture_output=True, text=True, check=True).stdout.splitlines()
+        if not out or "(VALID)" not in out[0]:
+            sys.exit("sweep: the dependency list of %s is missing or stale; build %s first" % (entry["file"], tree))
+        for line in out[1:]:
+            path = os.path.normpath(os.path.join(tree, line.strip()))
+            relative = os.path.relpath(path, HERE)
+            if line.strip() and not relative.startswith(("..", "build" + os.sep)):
+                with open(path, "rb") as source:
+                    files[relative] = hashlib.sha256(source.read()).hexdigest()[:12]
+    if len(set(flags)) != 1:
+        sys.exit("sweep: the files of %s are compiled with different flags:\n  %s" % (folder, "\n  ".join(flags)))
+    return files, flags[0]
+
+
+def source_key(target, profile):
+    """(key, files, flags): what a sweep of this target and profile is keyed on."""
+    files, flags = rotation_sources(target, profile)
+    text = "%s %s\nflags %s\n%s" % (target, profile, flags,
+                                   "".join("%s %s\n" % item for item in sorted(files.items())))
+    return hashlib.sha256(text.encode()).hexdigest()[:16], files, flags
+
+
+def build_facts(target, profile):
+    return "objects %s compiler %s runtime %s" % (
+        objects_digest(target, profile), compiler_package(target), runtime_packages(target))
 
 
 def today():
     return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%MZ")
 
 
+def fields(words, name):
+    return words[words.index(name) + 1] if name in words else None
+
+
 class Record:
     """docs/angle-sweep.state, only ever appended to. Lines:
       reference PROFILE FIRST COUNT STRIDE digest D differ N hard N sensitive N …
           the reference's digest of a chunk ("native" in lines from before code ids)
+      key K TARGET PROFILE flags-digest F files PATH=DIGEST,…
+          what a key stands for, written once: the files the library is compiled from
+      build B TARGET PROFILE key K objects O compiler C runtime R [swept-as code X]
+          a build of key K with its facts, written once; with swept-as, the terms of
+          code X count for it: adopt checked that X's objects are these
       code ID TARGET PROFILE objects O compiler C runtime R
-          what an id stands for, written once
-      terms TARGET PROFILE FIRST COUNT STRIDE code ID date T digest D reference R same|DIFFERENT
+          (before keys) what a code id stood for
+      terms TARGET PROFILE FIRST COUNT STRIDE build B|code ID date T digest D reference R same|DIFFERENT
           a chunk of the plug-in's terms as built, against the reference's digest
     Lines that name angles (differ, hard, sensitive, row) follow their chunk's line; the
     "wine" and "guest" lines from before code ids are history and vouch for no code."""
@@ -134,8 +288,10 @@ class Record:
         self.path = path
         self.lock = threading.Lock()
         self.reference = {}  # (profile, first, count, stride) -> the rest of the line
-        self.codes = {}  # id -> description
-        self.terms = {}  # (target, profile, code, first, count, stride) -> verdict line
+        self.codes = {}  # id -> description (lines from before keys)
+        self.keys = {}  # key -> (target, profile, {path: digest}, flags digest)
+        self.builds = {}  # build id -> words of its line
+        self.terms = {}  # (target, profile, build or code id, first, count, stride) -> verdict line
         if os.path.exists(path):
             with open(path) as f:
                 for line in f:
@@ -146,6 +302,11 @@ class Record:
             self.reference[(words[1], int(words[2], 16), int(words[3]), int(words[4]))] = " ".join(words[5:])
         elif len(words) > 3 and words[0] == "code":
             self.codes[words[1]] = " ".join(words[2:])
+        elif len(words) > 6 and words[0] == "key":
+            files = dict(item.split("=", 1) for item in fields(words, "files").split(","))
+            self.keys[words[1]] = (words[2], words[3], files, fields(words, "flags-digest"))
+        elif len(words) > 5 and words[0] == "build":
+            self.builds[words[1]] = words
         elif len(words) > 8 and words[0] == "terms":
             key = (words[1], words[2], words[7], int(words[3], 16), int(words[4]), int(words[5]))
             if not self.terms.get(key, "").endswith("DIFFERENT"):  # a difference is never forgotten
@@ -158,18 +319,31 @@ class Record:
     def append(self, line, details=()):
         with self.lock:
             self.read(line.split())
-            with open(self.path, "a") as f:
-                f.write(line + "\n")
-                for detail in details:
-                    f.write("  " + detail + "\n")
+            with open(self.path, "a") as f:  # one write: another run may append beside this one
+                f.write("".join([line + "\n"] + ["  " + detail + "\n" for detail in details]))
                 f.flush()
                 os.fsync(f.fileno())
 
-    def name_code(self, target, profile):
-        code, description = code_identity(target, profile)
-        if code not in self.codes:
-            self.append("code %s %s %s %s" % (code, target, profile, description))
-        return code
+    def name_key(self, target, profile):
+        key, files, flags = source_key(target, profile)
+        if key not in self.keys:
+            self.append("key %s %s %s flags-digest %s files %s" % (
+                key, target, profile, hashlib.sha256(flags.encode()).hexdigest()[:12],
+                ",".join("%s=%s" % item for item in sorted(files.items()))))
+        return key
+
+    def name_build(self, target, profile, facts=None, adopted=None):
+        key = self.name_key(target, profile)
+        facts = facts or build_facts(target, profile)
+        description = "key %s %s%s" % (key, facts, " swept-as code %s" % adopted if adopted else "")
+        build = hashlib.sha256(("%s %s %s" % (target, profile, description)).encode()).hexdigest()[:16]
+        if build not in self.builds:
+            self.append("build %s %s %s %s" % (build, target, profile, description))
+        return build
+
+    def builds_of(self, target, profile, key):
+        return [b for b, words in self.builds.items()
+                if words[2] == target and words[3] == profile and fields(words, "key") == key]
 
 
 class Progress:
@@ -214,8 +388,18 @@ def run_reference_chunk(profile, first, count, stride):
     return "digest " + last.group(5) + last.group(6), lines[:-1]
 
 
+def strided_reference(record, profile, stride):
+    """The reference's digest of every stride-th pattern, computed once into the record."""
+    count = strided_count(stride)
+    if record.reference_digest(profile, 0, count, stride) is None:
+        rest, details = run_reference_chunk(profile, 0, count, stride)
+        record.append("reference %s 0x%08x %d %d %s" % (profile, 0, count, stride, rest), details)
+    return record.reference_digest(profile, 0, count, stride)
+
+
 def reference(args, record):
-    """The long run: every angle natively against the reference, each chunk's digest kept."""
+    """The long run: every angle natively against the reference, each chunk's digest kept;
+    and the digests of the strided samples (the guest's and a new machine's check)."""
     work = [(p, first, count) for first, count in chunks() for p in args.profile
             if record.reference_digest(p, first, count, 1) is None]
     progress = Progress(len(work) << CHUNK_BITS, "reference")
@@ -235,6 +419,8 @@ def reference(args, record):
         list(pool.map(one, work))
     failed = 0
     for profile in args.profile:
+        for stride in (args.stride, SAMPLE_STRIDE):
+            strided_reference(record, profile, stride)
         done = [rest.split() for key, rest in record.reference.items() if key[0] == profile and key[3] == 1]
         differ = sum(int(w[w.index("differ") + 1]) for w in done)
         print("reference %s: %d of %d chunks, %d angles differ" % (profile, len(done), len(chunks()), differ))
@@ -242,11 +428,9 @@ def reference(args, record):
     return 1 if failed else 0
 
 
-def terms_command(target, profile, first, count, stride):
+def terms_command(target, profile, *arguments):
     program = terms_program(target, profile)
-    if target == "native":
-        return [program, "0x%x" % first, str(count), str(stride)]
-    return ["wine", program, "0x%x" % first, str(count), str(stride)]
+    return ([] if target == "native" else ["wine"]) + [program] + [str(a) for a in arguments]
 
 
 def wine_environment():
@@ -256,13 +440,17 @@ def wine_environment():
     return dict(item.split("=", 1) for item in exported.split("\0") if "=" in item)
 
 
-def run_terms(target, profile, first, count, stride):
+def run_program(command):
+    """(exit code, output) of a terms program; natively or under Wine."""
     # Output through a file: the Wine server that wine starts keeps a pipe open after it.
     with tempfile.TemporaryFile("w+") as output:
-        code = subprocess.run(terms_command(target, profile, first, count, stride), stdout=output,
-                              stderr=subprocess.STDOUT, env=wine_environment()).returncode
+        code = subprocess.run(command, stdout=output, stderr=subprocess.STDOUT, env=wine_environment()).returncode
         output.seek(0)
-        text = output.read()
+        return code, output.read()
+
+
+def run_terms(target, profile, first, count, stride):
+    code, text = run_program(terms_command(target, profile, "0x%x" % first, count, stride))
     match = [m for m in map(CHUNK_LINE.match, text.splitlines()) if m]
     if code != 0 or not match:
         sys.exit("sweep: %s %s chunk 0x%08x failed:\n%s" % (target, profile, first, text[-3000:]))
@@ -275,9 +463,9 @@ def terms(args, record):
     missing = [(p, f) for f, c in chunks() for p in args.profile if record.reference_digest(p, f, c, 1) is None]
     if missing:
         print("%s: %d chunks have no reference digest yet (sweep-angles.py reference)" % (target, len(missing)))
-    code = {p: record.name_code(target, p) for p in args.profile}
+    build = {p: record.name_build(target, p) for p in args.profile}
     work = [(p, first, count) for first, count in chunks() for p in args.profile
-            if (target, p, code[p], first, count, 1) not in record.terms
+            if (target, p, build[p], first, count, 1) not in record.terms
             and record.reference_digest(p, first, count, 1) is not None]
     progress = Progress(len(work) << CHUNK_BITS, target)
 
@@ -286,8 +474,8 @@ def terms(args, record):
         digest = run_terms(target, profile, first, count, 1)
         expected = record.reference_digest(profile, first, count, 1)
         verdict = "same" if digest == expected else "DIFFERENT"
-        record.append("terms %s %s 0x%08x %d 1 code %s date %s digest %s reference %s %s" %
-                      (target, profile, first, count, code[profile], today(), digest, expected, verdict))
+        record.append("terms %s %s 0x%08x %d 1 build %s date %s digest %s reference %s %s" %
+                      (target, profile, first, count, build[profile], today(), digest, expected, verdict))
         if verdict != "same":
             print("%s %s chunk 0x%08x: digest %s, the reference's %s; the angles: angle-sweep-%s sweep 0x%x %d 1" %
                   (target, profile, first, digest, expected, profile, first, count), flush=True)
@@ -297,8 +485,8 @@ def terms(args, record):
         list(pool.map(one, work))
     failed = 0
     for profile in args.profile:
-        ok, why = coverage(record, target, profile, code[profile], args.stride)
-        print("%s %s: code %s: %s" % (target, profile, code[profile], why))
+        ok, why = coverage(record, target, profile, build[profile], args.stride)
+        print("%s %s: build %s: %s" % (target, profile, build[profile], why))
         failed += not ok
     return 1 if failed else 0
 
@@ -310,53 +498,65 @@ def owned_folder(verb, *args):
                           capture_output=True, text=True, check=True).stdout
 
 
-def guest_count(stride):
+def strided_count(stride):
     return (PATTERNS + stride - 1) // stride
+
+
+def in_guest(profiles, lines_of):
+    """One boot: each profile's terms program and the lines lines_of(profile) gives; the
+    output, and whether every line exited 0."""
+    payload = owned_folder("owned_temp").strip()
+    lines = ["wine --version"]
+    for profile in profiles:
+        shutil.copy(terms_program("guest", profile), payload)
+        lines += lines_of(profile, payload)
+    with open(os.path.join(payload, "run.sh"), "w") as f:
+        f.write("set -e\n" + "\n".join(lines) + "\n")
+    # One boot; emulation is slow, and slower still on a busy machine.
+    env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
+    out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "run.sh"],
+                         capture_output=True, text=True, env=env)
+    owned_folder("owned_remove", payload)
+    return out.returncode == 0, out.stdout, out.stderr
 
 
 def guest(args, record):
     """Every stride-th pattern on the i686 build, in one boot of the emulated machine."""
-    count = guest_count(args.stride)
-    code = {p: record.name_code("guest", p) for p in args.profile}
+    count = strided_count(args.stride)
     for profile in args.profile:
-        if record.reference_digest(profile, 0, count, args.stride) is None:
-            rest, details = run_reference_chunk(profile, 0, count, args.stride)
-            record.append("reference %s 0x%08x %d %d %s" % (profile, 0, count, args.stride, rest), details)
-    payload = owned_folder("owned_temp").strip()
-    lines = ["wine --version"]
-    for profile in args.profile:
-        shutil.copy(terms_program("guest", profile), payload)
-        lines.append("wine angle_terms_%s.exe 0 %d %d" % (profile, count, args.stride))
-    with open(os.path.join(payload, "sweep.sh"), "w") as f:
-        f.write("set -e\n" + "\n".join(lines) + "\n")
-    # One boot; emulation is slow, and slower still on a busy machine.
-    env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
-    out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "sweep.sh"],
-                         capture_output=True, text=True, env=env)
-    owned_folder("owned_remove", payload)
-    matches = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, out.stdout.splitlines()) if m}
-    if out.returncode != 0 or len(matches) != len(args.profile):
-        print(out.stdout[-3000:], out.stderr[-3000:])
+        strided_reference(record, profile, args.stride)
+    ok, output, errors = in_guest(args.profile, lambda p, _: ["wine angle_terms_%s.exe 0 %d %d" % (p, count, args.stride)])
+    build = {p: record.name_build("guest", p) for p in args.profile}  # the image is built now
+    matches = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m}
+    if not ok or len(matches) != len(args.profile):
+        print(output[-3000:], errors[-3000:])
         return 1
+    print(output.splitlines()[0] if output else "")
     failed = 0
     for profile in args.profile:
         expected = record.reference_digest(profile, 0, count, args.stride)
         verdict = "same" if matches[profile] == expected else "DIFFERENT"
         failed += verdict != "same"
-        record.append("terms guest %s 0x%08x %d %d code %s date %s digest %s reference %s %s" %
-                      (profile, 0, count, args.stride, code[profile], today(), matches[profile], expected, verdict))
-        print("guest %s: %d angles, every %d-th pattern: digest %s, the reference's %s: %s" %
+        record.append("terms guest %s 0x%08x %d %d build %s date %s digest %s reference %s %s" %
+                      (profile, 0, count, args.stride, build[profile], today(), matches[profile], expected, verdict))
+        print("guest %s: %d angles, one pattern in every %d: digest %s, the reference's %s: %s" %
               (profile, count, args.stride, matches[profile], expected, verdict))
     return 1 if failed else 0
 
 
-def coverage(record, target, profile, code, stride):
-    """(covered, why): a complete sweep of this code, and no chunk of it differing."""
+def coverage(record, target, profile, build, stride):
+    """(covered, why): a complete sweep of this build (or of the code it was adopted
+    from), and no chunk of it differing."""
     if target == "guest":
-        wanted = [(0, guest_count(stride), stride)]
+        wanted = [(0, strided_count(stride), stride)]
     else:
         wanted = [(first, count, 1) for first, count in chunks()]
-    verdicts = [record.terms.get((target, profile, code, first, count, step)) for first, count, step in wanted]
+    ids = [build] + [w for w in [fields(record.builds.get(build, []), "code")] if w]
+    verdicts = []
+    for first, count, step in wanted:
+        found = [record.terms.get((target, profile, i, first, count, step)) for i in ids]
+        found = [v for v in found if v]
+        verdicts.append(next((v for v in found if v.endswith("DIFFERENT")), found[0] if found else None))
     bad = sum(1 for v in verdicts if v and v.endswith("DIFFERENT"))
     done = sum(1 for v in verdicts if v)
     if bad:
@@ -364,32 +564,147 @@ def coverage(record, target, profile, code, stride):
     if done < len(wanted):
         return False, "%d of %d chunks swept" % (done, len(wanted))
     angles = sum(count for _, count, _ in wanted)
-    return True, "%d angles in %d chunks, all the same as the reference's" % (angles, len(wanted))
+    dates = sorted(fields(v.split(), "date") for v in verdicts)
+    return True, "%d angles%s, all the same as the reference's (%s to %s)" % (
+        angles, "" if target == "guest" else " in %d chunks" % len(wanted), dates[0][:10], dates[-1][:10])
+
+
+def swept_builds(record, target, profile, key, stride):
+    """[(build words, why)] of every complete sweep without a difference of this key."""
+    found = []
+    for build in record.builds_of(target, profile, key):
+        ok, why = coverage(record, target, profile, build, stride)
+        if ok:
+            found.append((record.builds[build], why))
+    return found
+
+
+def facts_text(words):
+    return "objects %s, compiler %s, runtime %s" % (fields(words, "objects"), fields(words, "compiler"),
+                                                      fields(words, "runtime"))
+
+
+def sample_check(record, target, profile):
+    """(passed, lines): what a machine whose objects or runtime were not swept can change,
+    checked: every hard angle, strictly, and every SAMPLE_STRIDE-th pattern against the
+    reference's digest (the record's)."""
+    count = strided_count(SAMPLE_STRIDE)
+    expected = record.reference_digest(profile, 0, count, SAMPLE_STRIDE)
+    if expected is None:
+        return False, ["nothing: the record has no reference digest of one pattern in every %d; "
+                       "python3 scripts/sweep-angles.py reference --profile %s writes it" % (SAMPLE_STRIDE, profile)]
+    hard = hard_terms_file(profile)
+    if not os.path.exists(hard):
+        return False, ["nothing: %s is not built (the native tree writes it)" % hard]
+    with open(hard) as f:
+        angles = sum(1 for line in f if line.startswith("0x"))
+    if target == "guest":
+        allow = " --runtime-within-a-unit" if profile == "en-311" else ""
+
+        def lines_of(p, payload):
+            shutil.copy(hard, os.path.join(payload, "hard.txt"))
+            return ["wine angle_terms_%s.exe check hard.txt%s" % (p, allow),
+                    "wine angle_terms_%s.exe 0 %d %d" % (p, count, SAMPLE_STRIDE)]
+
+        ok, output, _ = in_guest([profile], lines_of)
+        hard_ok = ok
+        digests = [m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m]
+        hard_lines = [line for line in output.splitlines() if "expected" in line or "unit" in line]
+    else:
+        code, output = run_program(terms_command(target, profile, "check", hard))
+        hard_ok = code == 0
+        hard_lines = [line for line in output.splitlines() if line.strip()]
+        code, output = run_program(terms_command(target, profile, 0, count, SAMPLE_STRIDE))
+        digests = [m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m] if code == 0 else []
+    sample_ok = digests[-1:] == [expected]
+    lines = ["every hard angle (%d, %s): %s" % (angles, "runtime within a unit allowed for en-311"
+                                               if target == "guest" and profile == "en-311" else "strict",
+                                               "all as the reference's" if hard_ok else "DIFFERENT")]
+    lines += ["  " + line for line in hard_lines if not hard_ok or "unit" in line][:20]
+    lines.append("one pattern in every %d through all 2^32 (%d angles): digest %s, the reference's %s: %s" %
+                 (SAMPLE_STRIDE, count, digests[-1] if digests else "none (the program failed)", expected,
+                  "the same" if sample_ok else "DIFFERENT"))
+    return hard_ok and sample_ok, lines
 
 
 def covered(args, record):
     """The test command's check: the record covers the rotation-term code as built."""
     failed = 0
+    target = args.what
     for profile in args.profile:
-        code, description = code_identity(args.what, profile)
-        ok, why = coverage(record, args.what, profile, code, args.stride)
-        print("%s %s: code %s (%s): %s" % (args.what, profile, code, description, why))
+        key, files, _ = source_key(target, profile)
+        full = swept_builds(record, target, profile, key, args.stride)
+        what = "one pattern in every %d" % args.stride if target == "guest" else "every pattern"
+        if not full:
+            failed += 1
+            print("%s %s: key %s: the rotation terms of %s as built for %s (the files they are compiled from, "
+                  "or the flags) are not the code that the record swept." % (target, profile, key, profile, target))
+            swept = [k for k, v in record.keys.items() if v[0] == target and v[1] == profile
+                     and swept_builds(record, target, profile, k, args.stride)]
+            if swept:
+                last = record.keys[swept[-1]]
+                changed = sorted(p for p in set(files) | set(last[2]) if files.get(p) != last[2].get(p))
+                print("  Against the last swept key, %s: %s" % (
+                    swept[-1], ", ".join(changed) if changed else "the same files; the flags differ"))
+            print("  Sweep them again and commit docs/angle-sweep.state:\n"
+                  "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
+            continue
+        facts = build_facts(target, profile)
+        mine = facts.split()
+        print("%s %s: key %s (%d files and the flags) is swept, %s:" % (target, profile, key, len(files), what))
+        for words, why in full:
+            print("  %s: %s" % (facts_text(words), why))
+        same = [w for w, _ in full if fields(w, "objects") == fields(mine, "objects")
+                and fields(w, "runtime") == fields(mine, "runtime")]
+        if same:
+            print("  This machine: %s. These objects were swept with this runtime." % facts_text(mine))
+            continue
+        objects_swept = any(fields(w, "objects") == fields(mine, "objects") for w, _ in full)
+        print("  This machine: %s. The objects are %s; %s." % (
+            facts_text(mine), "those swept" if objects_swept else "not the ones swept (another compiler)",
+            "this runtime was not swept with them" if objects_swept else "so they are checked here"))
+        ok, lines = sample_check(record, target, profile)
+        print("  Checked on this machine:")
+        for line in lines:
+            print("    " + line)
         if not ok:
             failed += 1
-            swept = [key[2] for key, v in record.terms.items() if key[0] == args.what and key[1] == profile]
-            last = ("; the record covers code %s (%s)" % (swept[-1], record.codes.get(swept[-1], "?"))
-                    if swept else "")
-            print("  the rotation terms of %s as built for %s are not the code that the record swept%s.\n"
-                  "  Sweep them again and commit docs/angle-sweep.state:\n"
-                  "    python3 scripts/sweep-angles.py %s --profile %s" %
-                  (profile, args.what, last, args.what, profile))
+            print("  %s: sweep this machine's build in full and commit docs/angle-sweep.state:\n"
+                  "    python3 scripts/sweep-angles.py %s --profile %s" % (
+                      "Not checked" if lines[0].startswith("nothing") else "A difference", target, profile))
     return 1 if failed else 0
 
 
 def code(args, record):
     for profile in args.profile:
-        identity, description = code_identity(args.what, profile)
-        print("%s %s: code %s (%s)" % (args.what, profile, identity, description))
+        key, files, flags = source_key(args.what, profile)
+        print("%s %s: key %s\n  flags %s\n  files %s\n  %s" % (args.what, profile, key, flags, " ".join(
+            "%s=%s" % item for item in sorted(files.items())), build_facts(args.what, profile)))
+    return 0
+
+
+def adopt(args, record):
+    """Ties a sweep from before keys to today's key, where the program finds that today's
+    objects are those it swept: the objdump digest that named them then, computed on this
+    build, equals the one its code line records. Its runtime is the one it ran with."""
+    target = args.what
+    for profile in args.profile:
+        today_objects = objdump_digest(target, profile)
+        mine = build_facts(target, profile).split()
+        for code_id, description in record.codes.items():
+            words = description.split()
+            if words[:2] != [target, profile] or fields(words, "objects") != today_objects:
+                continue
+            ok, why = coverage(record, target, profile, code_id, args.stride)
+            if not ok:
+                print("%s %s: code %s has these objects but no complete sweep (%s)" % (target, profile, code_id, why))
+                continue
+            facts = "objects %s compiler %s runtime %s" % (fields(mine, "objects"), fields(mine, "compiler"),
+                                                          fields(words, "runtime"))
+            build = record.name_build(target, profile, facts, adopted=code_id)
+            print("%s %s: code %s swept these objects (objdump digest %s, computed on this build) with runtime %s: "
+                  "build %s of key %s" % (target, profile, code_id, today_objects, fields(words, "runtime"), build,
+                                          fields(record.builds[build], "key")))
     return 0
 
 
@@ -400,7 +715,7 @@ def hard_list(args, record):
         chunk = None
         for line in f:
             words = line.split()
-            if words and words[0] in ("native", "reference", "terms", "wine", "guest", "code"):
+            if words and words[0] in ("native", "reference", "terms", "wine", "guest", "code", "key", "build"):
                 chunk = words[1] if words[0] in ("native", "reference") else None
             elif len(words) >= 2 and words[0] in ("hard", "sensitive") and chunk:
                 what = "%s %s" % (chunk, "nearest a rounding boundary" if words[0] == "hard" else
@@ -421,11 +736,12 @@ def hard_list(args, record):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("target", choices=["reference", "native", "wine", "guest", "covered", "code", "hard-list"])
-    parser.add_argument("what", nargs="?", choices=list(TARGETS), help="covered, code: the target")
+    parser.add_argument("target", choices=["reference", "native", "wine", "guest", "covered", "code", "adopt",
+                                           "hard-list"])
+    parser.add_argument("what", nargs="?", choices=list(TARGETS), help="covered, code, adopt: the target")
     parser.add_argument("--profile", action="append", choices=PROFILES, help="one profile (default: both)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--stride", type=int, default=1021, help="guest: every S-th pattern (default 1021)")
+    parser.add_argument("--stride", type=int, default=1021, help="guest: one pattern in every S (default 1021)")
     parser.add_argument("--state", default=os.path.join(HERE, "docs/angle-sweep.state"),
                         help="the record (default docs/angle-sweep.state)")
     parser.add_argument("--native-dir", help="where the angle-sweep programs are (default: the native tree's); "
@@ -439,11 +755,11 @@ def main():
     NATIVE_DIR = args.native_dir or NATIVE_DIR
     BUILD_DIR = args.build_dir or BUILD_DIR
     args.profile = args.profile or PROFILES
-    if args.target in ("covered", "code") and not args.what:
+    if args.target in ("covered", "code", "adopt") and not args.what:
         parser.error("%s needs a target: %s" % (args.target, ", ".join(TARGETS)))
     record = Record(args.state)
     run = {"reference": reference, "native": terms, "wine": terms, "guest": guest, "covered": covered,
-           "code": code, "hard-list": hard_list}
+           "code": code, "adopt": adopt, "hard-list": hard_list}
     return run[args.target](args, record)
 
 
