@@ -15,9 +15,11 @@ check() { python3 "$root/scripts/lint/check-constant-tables.py" "$generator" "$c
 faults=(
   "src/uv/ja-240/rotation/extended_sine.cpp|double weight = 0x1p-192;|double weight = 0x1p-191;|weight"
   "src/uv/ja-240/rotation/extended_sine.cpp|kFractionWords = 6,|kFractionWords = 5,|kFractionWords"
-  "src/uv/ja-240/rotation/rotation_terms.cpp|0xFFFFFFC000000000ull|0xFFFFFF8000000000ull|high"
-  "src/uv/ja-240/rotation/rotation_terms.cpp|0x0000003FFFFFF800ull|0x0000003FFFFFFC00ull|middle"
-  "src/uv/ja-240/rotation/rotation_terms.cpp|0x00000000000007FFull|0x00000000000003FFull|low"
+  "src/uv/ja-240/uv_rounding.cpp|0xFFFFFFC000000000ull|0xFFFFFF8000000000ull|high"
+  "src/uv/ja-240/uv_rounding.cpp|0x0000003FFFFFF800ull|0x0000003FFFFFFC00ull|middle"
+  "src/uv/ja-240/uv_rounding.cpp|0x00000000000007FFull|0x00000000000003FFull|low"
+  "src/uv/ja-240/uv_rounding.cpp|- 16383 - 63;|- 16383 - 64;|unit"
+  "src/uv/ja-240/rotation/extended_sine.cpp|(bits >> 52) - 1075;|(bits >> 52) - 1074;|e"
   "src/uv/ja-240/rotation/extended_sine.cpp|-0x1.c154f8ddc6cp-73|-0x1.c154f8ddc6dp-73|kInverseFactorial"
 )
 

@@ -145,10 +145,14 @@ void ExtendedSine() {
     printf("== src/uv/ja-240/rotation/extended_sine.cpp\n");
 
     // Dekker's product splits a double into two halves of 26 bits with 2^27 + 1, and the
-    // reduction takes the 53-bit significand as an integer with 2^53.
+    // reduction reads a normal θ's significand as an integer of 53 bits (the stored 52
+    // under the implicit 1) and its exponent as that integer's: the bias and 52 taken off.
     int halfDigits = (DBL_MANT_DIG + 1) / 2;
     printf("double scaled = %.1f * a;  // 2^%d + 1\n", ldexp(1.0, halfDigits) + 1.0, halfDigits);
-    printf("\nuint64_t m = (uint64_t)(mantissa * %.1f);  // × 2^%d: exact\n", ldexp(1.0, DBL_MANT_DIG), DBL_MANT_DIG);
+    const int stored = DBL_MANT_DIG - 1, bias = DBL_MAX_EXP - 1;
+    printf("\nuint64_t m = (bits & 0x%016llXull) | 0x%016llXull;\n", (unsigned long long)((1ull << stored) - 1),
+           (unsigned long long)(1ull << stored));
+    printf("\nint e = (int)(bits >> %d) - %d;\n", stored, bias + stored);
 
     // The reduced angle's fraction is read as six 32-bit words, the last weighing
     // 2^-(32·6).
@@ -173,9 +177,13 @@ void ExtendedSine() {
 
 // ja-240's 64-bit sine is cut into three parts: the first two hold a double's 53 bits,
 // the first 26 of them (a float times a part of at most 29 bits is exact in double),
-// the last the 11 bits below them.
+// the last the 11 bits below them. The significand is read from the x87 number with its
+// unit: the exponent's 15 bits, less the bias and 63; and 2^unit is written as a double.
 void SineCut() {
-    printf("== src/uv/ja-240/rotation/rotation_terms.cpp\n");
+    printf("== src/uv/ja-240/uv_rounding.cpp\n");
+    const int extendedBias = LDBL_MAX_EXP - 1, doubleBias = DBL_MAX_EXP - 1;
+    printf("int unit = (signExponent & 0x%X) - %d - %d;\n\n", (1 << 15) - 1, extendedBias, LDBL_MANT_DIG - 1);
+    printf("double scale = DoubleFromBits((uint64_t)(unit + %d) << %d);\n\n", doubleBias, DBL_MANT_DIG - 1);
     const int significandBits = 64, highBits = 26;
     const uint64_t all = ~0ull;
     const uint64_t high = all << (significandBits - highBits);
@@ -184,7 +192,7 @@ void SineCut() {
     const char* names[3] = {"high", "middle", "low"};
     const uint64_t masks[3] = {high, middle, low};
     for (int i = 0; i < 3; ++i) {
-        printf("%sparts.%s = sign * ldexp((double)(significand & 0x%016llXull), unit);\n", i == 0 ? "" : "\n", names[i],
+        printf("%sparts.%s = sign * ((double)(significand & 0x%016llXull) * scale);\n", i == 0 ? "" : "\n", names[i],
                (unsigned long long)masks[i]);
     }
 }

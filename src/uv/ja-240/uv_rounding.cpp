@@ -32,7 +32,7 @@ static SineParts CutSine(long double sine) {
     uint16_t signExponent;
     memcpy(&significand, raw, 8);
     memcpy(&signExponent, raw + 8, 2);
-    int unit = (signExponent & 0x7FFF) - 16383 - 63;              // |sine| = significand·2^unit, unit in [-223, -63]
+    int unit = (signExponent & 0x7FFF) - 16383 - 63;               // |sine| = significand·2^unit, unit in [-223, -63]
     double scale = DoubleFromBits((uint64_t)(unit + 1023) << 52);  // 2^unit, a normal double
     double sign = (signExponent & 0x8000) ? -1.0 : 1.0;
     SineParts parts;
