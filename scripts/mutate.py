@@ -99,7 +99,7 @@ FAULTS = [
      tuple("StorePair(prepared.%s, PlusMinus(" % part for part in ("first53", "high", "middle", "low")),
      tuple("StorePair(prepared.%s, BothLanes(" % part for part in ("first53", "high", "middle", "low")), None),
     ("ja-240: products not crossed", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
-     "ProductsWithSine(Crossed(offset), rotation)", "ProductsWithSine(offset, rotation)", None),
+     "ProductsWithSine(Crossed(offset), prepared)", "ProductsWithSine(offset, prepared)", None),
     ("ja-240: new u and v regrouped", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
      "RoundPairToFloat((withCosine + withSine) + center)", "RoundPairToFloat(withCosine + (withSine + center))", None),
     ("ja-240: mean by division", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
