@@ -564,9 +564,9 @@ def coverage(record, target, profile, build, stride):
     if done < len(wanted):
         return False, "%d of %d chunks swept" % (done, len(wanted))
     angles = sum(count for _, count, _ in wanted)
-    dates = sorted(fields(v.split(), "date") for v in verdicts)
-    return True, "%d angles%s, all the same as the reference's (%s to %s)" % (
-        angles, "" if target == "guest" else " in %d chunks" % len(wanted), dates[0][:10], dates[-1][:10])
+    dates = sorted(set(fields(v.split(), "date")[:10] for v in verdicts))
+    return True, "%d angles%s, all the same as the reference's (%s)" % (
+        angles, "" if target == "guest" else " in %d chunks" % len(wanted), " to ".join(dates[::len(dates) - 1 or 1]))
 
 
 def swept_builds(record, target, profile, key, stride):
