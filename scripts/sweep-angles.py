@@ -617,10 +617,17 @@ def sample_check(record, target, profile):
         code, output = run_program(terms_command(target, profile, 0, count, SAMPLE_STRIDE))
         digests = [m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m] if code == 0 else []
     sample_ok = digests[-1:] == [expected]
-    lines = ["every hard angle (%d, %s): %s" % (angles, "runtime within a unit allowed for en-311"
-                                               if target == "guest" and profile == "en-311" else "strict",
-                                               "all as the reference's" if hard_ok else "DIFFERENT")]
-    lines += ["  " + line for line in hard_lines if not hard_ok or "unit" in line][:20]
+    allowed = [line for line in hard_lines if "allowed here" in line]
+    if not hard_ok:
+        verdict = "DIFFERENT"
+    elif allowed:
+        verdict = "%d as the reference's, %d as from a runtime one unit off (allowed here)" % (
+            angles - len(allowed), len(allowed))
+    else:
+        verdict = "all as the reference's"
+    lines = ["every hard angle (%d, %s): %s" % (angles, "a runtime within a unit allowed for en-311"
+                                               if target == "guest" and profile == "en-311" else "strict", verdict)]
+    lines += ["  " + line for line in hard_lines if not hard_ok or line in allowed][:20]
     lines.append("one pattern in every %d through all 2^32 (%d angles): digest %s, the reference's %s: %s" %
                  (SAMPLE_STRIDE, count, digests[-1] if digests else "none (the program failed)", expected,
                   "the same" if sample_ok else "DIFFERENT"))
