@@ -584,101 +584,114 @@ def facts_text(words):
                                                       fields(words, "runtime"))
 
 
-def sample_check(record, target, profile):
-    """(passed, lines): what a machine whose objects or runtime were not swept can change,
-    checked: every hard angle, strictly, and every SAMPLE_STRIDE-th pattern against the
-    reference's digest (the record's)."""
+def run_samples(record, target, profiles):
+    """{profile: (passed, lines)}: what a machine whose objects or runtime were not swept
+    can change, checked: every hard angle, strictly, and one pattern in every
+    SAMPLE_STRIDE against the reference's digest (the record's). The guest's profiles
+    share one boot."""
     count = strided_count(SAMPLE_STRIDE)
-    expected = record.reference_digest(profile, 0, count, SAMPLE_STRIDE)
-    if expected is None:
-        return False, ["nothing: the record has no reference digest of one pattern in every %d; "
-                       "python3 scripts/sweep-angles.py reference --profile %s writes it" % (SAMPLE_STRIDE, profile)]
-    hard = hard_terms_file(profile)
-    if not os.path.exists(hard):
-        return False, ["nothing: %s is not built (the native tree writes it)" % hard]
-    with open(hard) as f:
-        angles = sum(1 for line in f if line.startswith("0x"))
-    if target == "guest":
-        allow = " --runtime-within-a-unit" if profile == "en-311" else ""
-
+    results, ready = {}, {}
+    for profile in profiles:
+        expected = record.reference_digest(profile, 0, count, SAMPLE_STRIDE)
+        hard = hard_terms_file(profile)
+        if expected is None:
+            results[profile] = (False, ["nothing: the record has no reference digest of one pattern in every %d; "
+                                        "python3 scripts/sweep-angles.py reference --profile %s writes it" %
+                                        (SAMPLE_STRIDE, profile)])
+        elif not os.path.exists(hard):
+            results[profile] = (False, ["nothing: %s is not built (the native tree writes it)" % hard])
+        else:
+            ready[profile] = (expected, hard)
+    runs = {}  # profile -> (hard check passed, its output lines, the sample's digest or None)
+    if target == "guest" and ready:
         def lines_of(p, payload):
-            shutil.copy(hard, os.path.join(payload, "hard.txt"))
-            return ["wine angle_terms_%s.exe check hard.txt%s" % (p, allow),
+            shutil.copy(ready[p][1], os.path.join(payload, "hard-%s.txt" % p))
+            allow = " --runtime-within-a-unit" if p == "en-311" else ""
+            return ["wine angle_terms_%s.exe check hard-%s.txt%s && echo 'hard-check %s passed' "
+                    "|| echo 'hard-check %s FAILED'" % (p, p, allow, p, p),
                     "wine angle_terms_%s.exe 0 %d %d" % (p, count, SAMPLE_STRIDE)]
 
-        ok, output, _ = in_guest([profile], lines_of)
-        hard_ok = ok
-        digests = [m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m]
-        hard_lines = [line for line in output.splitlines() if "expected" in line or "unit" in line]
-    else:
-        code, output = run_program(terms_command(target, profile, "check", hard))
-        hard_ok = code == 0
-        hard_lines = [line for line in output.splitlines() if line.strip()]
-        code, output = run_program(terms_command(target, profile, 0, count, SAMPLE_STRIDE))
+        _, output, _ = in_guest(list(ready), lines_of)
+        lines = output.splitlines()
+        digests = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, lines) if m}
+        for p in ready:
+            mine = [line for line in lines if " %s:" % p in line or line.startswith("hard angles %s" % p)]
+            runs[p] = ("hard-check %s passed" % p in lines, mine, digests.get(p))
+    for p in ready if target != "guest" else ():
+        code, output = run_program(terms_command(target, p, "check", ready[p][1]))
+        hard = (code == 0, [line for line in output.splitlines() if line.strip()])
+        code, output = run_program(terms_command(target, p, 0, count, SAMPLE_STRIDE))
         digests = [m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m] if code == 0 else []
-    sample_ok = digests[-1:] == [expected]
-    allowed = [line for line in hard_lines if "allowed here" in line]
-    if not hard_ok:
-        verdict = "DIFFERENT"
-    elif allowed:
-        verdict = "%d as the reference's, %d as from a runtime one unit off (allowed here)" % (
-            angles - len(allowed), len(allowed))
-    else:
-        verdict = "all as the reference's"
-    lines = ["every hard angle (%d, %s): %s" % (angles, "a runtime within a unit allowed for en-311"
-                                               if target == "guest" and profile == "en-311" else "strict", verdict)]
-    lines += ["  " + line for line in hard_lines if not hard_ok or line in allowed][:20]
-    lines.append("one pattern in every %d through all 2^32 (%d angles): digest %s, the reference's %s: %s" %
-                 (SAMPLE_STRIDE, count, digests[-1] if digests else "none (the program failed)", expected,
-                  "the same" if sample_ok else "DIFFERENT"))
-    return hard_ok and sample_ok, lines
+        runs[p] = hard + (digests[-1] if digests else None,)
+    for p, (hard_ok, hard_lines, digest) in runs.items():
+        expected, hard = ready[p]
+        with open(hard) as f:
+            angles = sum(1 for line in f if line.startswith("0x"))
+        allowed = [line for line in hard_lines if "allowed here" in line]
+        if not hard_ok:
+            verdict = "DIFFERENT"
+        elif allowed:
+            verdict = "%d as the reference's, %d as from a runtime one unit off (allowed here)" % (
+                angles - len(allowed), len(allowed))
+        else:
+            verdict = "all as the reference's"
+        lines = ["every hard angle (%d, %s): %s" % (angles, "a runtime within a unit allowed for en-311"
+                                                   if target == "guest" and p == "en-311" else "strict", verdict)]
+        lines += ["  " + line for line in hard_lines if not hard_ok or line in allowed][:20]
+        lines.append("one pattern in every %d through all 2^32 (%d angles): digest %s, the reference's %s: %s" %
+                     (SAMPLE_STRIDE, count, digest or "none (the program failed)", expected,
+                      "the same" if digest == expected else "DIFFERENT"))
+        results[p] = (hard_ok and digest == expected, lines)
+    return results
 
 
 def covered(args, record):
     """The test command's check: the record covers the rotation-term code as built."""
-    failed = 0
     target = args.what
+    report, failed, to_check = {}, 0, []
     for profile in args.profile:
         key, files, _ = source_key(target, profile)
         full = swept_builds(record, target, profile, key, args.stride)
         what = "one pattern in every %d" % args.stride if target == "guest" else "every pattern"
         if not full:
             failed += 1
-            print("%s %s: key %s: the rotation terms of %s as built for %s (the files they are compiled from, "
-                  "or the flags) are not the code that the record swept." % (target, profile, key, profile, target))
+            lines = ["%s %s: key %s: the rotation terms of %s as built for %s (the files they are compiled from, "
+                     "or the flags) are not the code that the record swept." % (target, profile, key, profile, target)]
             swept = [k for k, v in record.keys.items() if v[0] == target and v[1] == profile
                      and swept_builds(record, target, profile, k, args.stride)]
             if swept:
                 last = record.keys[swept[-1]]
                 changed = sorted(p for p in set(files) | set(last[2]) if files.get(p) != last[2].get(p))
-                print("  Against the last swept key, %s: %s" % (
+                lines.append("  Against the last swept key, %s: %s" % (
                     swept[-1], ", ".join(changed) if changed else "the same files; the flags differ"))
-            print("  Sweep them again and commit docs/angle-sweep.state:\n"
-                  "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
+            lines.append("  Sweep them again and commit docs/angle-sweep.state:\n"
+                         "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
+            report[profile] = lines
             continue
-        facts = build_facts(target, profile)
-        mine = facts.split()
-        print("%s %s: key %s (%d files and the flags) is swept, %s:" % (target, profile, key, len(files), what))
-        for words, why in full:
-            print("  %s: %s" % (facts_text(words), why))
-        same = [w for w, _ in full if fields(w, "objects") == fields(mine, "objects")
-                and fields(w, "runtime") == fields(mine, "runtime")]
-        if same:
-            print("  This machine: %s. These objects were swept with this runtime." % facts_text(mine))
-            continue
-        objects_swept = any(fields(w, "objects") == fields(mine, "objects") for w, _ in full)
-        print("  This machine: %s. The objects are %s; %s." % (
-            facts_text(mine), "those swept" if objects_swept else "not the ones swept (another compiler)",
-            "this runtime was not swept with them" if objects_swept else "so they are checked here"))
-        ok, lines = sample_check(record, target, profile)
-        print("  Checked on this machine:")
-        for line in lines:
-            print("    " + line)
+        mine = build_facts(target, profile).split()
+        lines = ["%s %s: key %s (%d files and the flags) is swept, %s:" % (target, profile, key, len(files), what)]
+        lines += ["  %s: %s" % (facts_text(words), why) for words, why in full]
+        if any(fields(w, "objects") == fields(mine, "objects") and fields(w, "runtime") == fields(mine, "runtime")
+               for w, _ in full):
+            lines.append("  This machine: %s. These objects were swept with this runtime." % facts_text(mine))
+        else:
+            objects_swept = any(fields(w, "objects") == fields(mine, "objects") for w, _ in full)
+            lines.append("  This machine: %s. The objects are %s; %s." % (
+                facts_text(mine), "those swept" if objects_swept else "not the ones swept (another compiler)",
+                "this runtime was not swept with them" if objects_swept else "so they are checked here"))
+            to_check.append(profile)
+        report[profile] = lines
+    for profile, (ok, lines) in run_samples(record, target, to_check).items():
+        report[profile].append("  Checked on this machine:")
+        report[profile] += ["    " + line for line in lines]
         if not ok:
             failed += 1
-            print("  %s: sweep this machine's build in full and commit docs/angle-sweep.state:\n"
-                  "    python3 scripts/sweep-angles.py %s --profile %s" % (
-                      "Not checked" if lines[0].startswith("nothing") else "A difference", target, profile))
+            report[profile].append("  %s: sweep this machine's build in full and commit docs/angle-sweep.state:\n"
+                                   "    python3 scripts/sweep-angles.py %s --profile %s" % (
+                                       "Not checked" if lines[0].startswith("nothing") else "A difference",
+                                       target, profile))
+    for profile in args.profile:
+        print("\n".join(report[profile]))
     return 1 if failed else 0
 
 
