@@ -137,7 +137,7 @@ def labels(failures):
                         f"the CMake files give {sorted(known)}")
     for page in pages():
         text = page.read_text(encoding="utf-8")
-        for option in re.findall(r"(?<![\w-])-LE?\s+('[^']*'|\S+)", text):
+        for option in re.findall(r"(?<![\w-])-LE?\s+('[^']*'|[\w|^$\\-]+)", text):
             for label in option.strip("'`").replace("\\|", "|").split("|"):
                 if label.strip("^$") not in known:
                     failures.append(f"{page.relative_to(ROOT)}: ctest label {label} named in {option}: "
