@@ -3,6 +3,7 @@
 
 #include <locale.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -13,14 +14,20 @@
 
 namespace {
 
+// Both sides in hexadecimal, so that the last bit shows (and the sign of a zero).
+std::string Hex(double value) {
+    char text[40];
+    snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
 TEST(ConvertFieldText, ReadsTheLongestDecimalPrefix) {
     for (const FieldTextRow& row : kFieldTextRows) {
         SCOPED_TRACE(std::string("text \"") + row.text + "\"");
         double value = ConvertFieldText(row.text);
-        EXPECT_EQ(row.read, value);
-        EXPECT_EQ(signbit(row.read), signbit(value));
+        EXPECT_EQ(Hex(row.read), Hex(value));
         // What the dialog stores: the double, rounded to float.
-        EXPECT_EQ(row.stored, FloatBits((float)value));
+        EXPECT_EQ(Hex(FloatFromBits(row.stored)), Hex((float)value));
     }
 }
 
