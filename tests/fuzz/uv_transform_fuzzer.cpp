@@ -80,11 +80,8 @@ bool SameTerms(const PreparedTransform& a, const PreparedTransform& b) {
     auto SameDoubles = [](const double* x, const double* y, size_t count) {
         return memcmp(x, y, count * sizeof(double)) == 0;
     };
-    const RotationTerms& r = a.rotation;
-    const RotationTerms& t = b.rotation;
-    return FloatBits(r.c) == FloatBits(t.c) && SameDoubles(r.cosine, t.cosine, 2) &&
-           SameDoubles(r.first53, t.first53, 2) && SameDoubles(r.high, t.high, 2) &&
-           SameDoubles(r.middle, t.middle, 2) && SameDoubles(r.low, t.low, 2);
+    return SameDoubles(a.cosine, b.cosine, 2) && SameDoubles(a.first53, b.first53, 2) &&
+           SameDoubles(a.high, b.high, 2) && SameDoubles(a.middle, b.middle, 2) && SameDoubles(a.low, b.low, 2);
 #endif
 }
 
