@@ -756,8 +756,7 @@ def hard_list(args, record):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("target", choices=["reference", "native", "wine", "guest", "covered", "code", "adopt",
-                                           "hard-list"])
+    parser.add_argument("target", choices=["reference", "native", "wine", "guest", "covered", "code", "adopt", "hard-list"])
     parser.add_argument("what", nargs="?", choices=list(TARGETS), help="covered, code, adopt: the target")
     parser.add_argument("--profile", action="append", choices=PROFILES, help="one profile (default: both)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
