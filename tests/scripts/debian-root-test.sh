@@ -77,7 +77,7 @@ case $1 in
     shared=$(awk -v r="$root" '($5 == r || index($5, r "/") == 1) && / shared:/ { print $5, $7 }' /proc/self/mountinfo)
     if [ -n "$shared" ]; then
       fail "debian_root_mount left mounts at or under the root that are peers of others:"
-      sed 's/^/  /' <<< "$shared" | head -5
+      head -5 <<< "$shared" | sed 's/^/  /'
     else
       echo "ok: debian_root_mount: no mount at or under the root is shared"
     fi
