@@ -13,6 +13,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
+source "$here/scripts/system-changes.sh"
 mode=${1:-readme}
 case $mode:$# in
   readme:[01] | ci:1 | command:2) ;;
@@ -22,11 +23,8 @@ esac
 dir=$(owned_check "$tilvane_fresh_dir")
 owned_make "$dir"
 owned_lock "$dir/.lock"
-# A new machine of this kind comes with these (and a few the project does not use).
-base_packages=(g++ make cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  clang-tidy cppcheck clangd bear gdb valgrind heaptrack git python3 perl ca-certificates)
 
-bash "$here/scripts/install-packages.sh" debootstrap
+bash "$here/scripts/install-packages.sh" "${fresh_host_packages[@]}"
 base=$dir/base
 root=$dir/root
 
@@ -52,7 +50,7 @@ if ! [ -f "$base/.ready" ]; then
   unmount_all
   debian_root_make "$base" "$dir/debootstrap.log"
   debian_root_mount "$base"
-  debian_root_install "$base" "$dir/base-packages.log" "${base_packages[@]}" ||
+  debian_root_install "$base" "$dir/base-packages.log" "${new_machine_packages[@]}" ||
     { tail -20 "$dir/base-packages.log" >&2; exit 1; }
   chroot "$base" apt-get clean
   unmount_all
