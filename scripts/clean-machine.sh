@@ -49,22 +49,21 @@ fi
 
 # Wine prefix: scripts/wine-prefix.sh leaves its stamp in the prefix it prepared. One
 # named by TILVANE_WINEPREFIX may be the user's own prefix: not deleted here.
-default_prefix=$HOME/.cache/tilvane/wine
-if [ -e "$tilvane_wine_prefix" ]; then
-  if [ "$tilvane_wine_prefix" != "$default_prefix" ]; then
-    echo "clean: not deleting $tilvane_wine_prefix (TILVANE_WINEPREFIX): delete it yourself if it is the project's" >&2
-    status=1
-  elif ! compgen -G "$default_prefix/.tilvane-prefix-v*" > /dev/null ||
-    [ -n "$(owned_mounts_under "$default_prefix")" ]; then
-    echo "clean: $default_prefix is not a prefix scripts/wine-prefix.sh prepared, or has mounts; not deleting it" >&2
+prefix=$tilvane_wine_prefix
+if [ -n "${TILVANE_WINEPREFIX:-}" ] && [ -e "$prefix" ]; then
+  echo "clean: not deleting $prefix (TILVANE_WINEPREFIX): delete it yourself if it is the project's" >&2
+  status=1
+elif [ -e "$prefix" ]; then
+  if ! compgen -G "$prefix/.tilvane-prefix-v*" > /dev/null || [ -n "$(owned_mounts_under "$prefix")" ]; then
+    echo "clean: $prefix is not a prefix scripts/wine-prefix.sh prepared, or has mounts; not deleting it" >&2
     status=1
   else
-    echo "clean: $default_prefix ($(size "$default_prefix"))"
-    WINEPREFIX=$default_prefix wineserver -k 2>/dev/null || true
-    rm -rf --one-file-system -- "$default_prefix"
+    echo "clean: $prefix ($(size "$prefix"))"
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf --one-file-system -- "$prefix"
   fi
 fi
-rmdir "$HOME/.cache/tilvane" 2>/dev/null || true
+rmdir "$tilvane_cache" 2>/dev/null || true
 
 if command -v ccache > /dev/null; then
   cache=$(ccache --get-config cache_dir)
@@ -85,7 +84,9 @@ for wanted in "${setup_locales[@]}"; do
   grep -qx "$wanted UTF-8" /etc/locale.gen 2>/dev/null && enabled+=("$wanted")
 done
 if [ "$system" = 0 ]; then
-  if [ ${#candidates[@]} -gt 0 ]; then
+  if [ ${#candidates[@]} -eq 0 ]; then
+    echo "clean: --system would remove no package: none of the project's is installed"
+  else
     removed=$(apt-get -s remove --autoremove "${candidates[@]}" | awk '/^Remv/ { print $2 }')
     echo "clean: --system would remove these $(wc -l <<< "$removed") packages (apt asks first):"
     paste -sd' ' <<< "$removed" | fold -sw 88

@@ -13,11 +13,12 @@ trap 'owned_remove "$scratch"' EXIT
 home=$scratch/home
 
 failed=0
-# clean EXPECTED-STATUS VARIABLE=VALUE...: one run of the script with a scratch home.
+# clean EXPECTED-STATUS VARIABLE=VALUE...: one run of the script with a scratch home and
+# none of the caller's folders (a test run may name the real ones).
 clean() {
   local expected=$1 status
   shift
-  env HOME="$home" "$@" bash "$here/scripts/clean-machine.sh" > "$scratch/output" 2>&1
+  env -u TILVANE_WINEPREFIX -u TILVANE_GUEST_DIR -u TILVANE_FRESH_DIR HOME="$home" "$@" bash "$here/scripts/clean-machine.sh" > "$scratch/output" 2>&1
   status=$?
   if [ "$status" -ne "$expected" ]; then
     echo "FAIL: clean-machine.sh $*: exit $status, expected $expected"
@@ -48,7 +49,7 @@ expect "$home/.cache/tilvane/guest" gone
 expect "$home/.cache/tilvane/guest.lock" gone
 expect "$scratch/unmarked/precious" present
 expect "$scratch/own-prefix/.tilvane-prefix-v3" present
-grep -q "would remove these" "$scratch/output" || { echo "FAIL: no list of packages"; failed=1; }
+grep -q "would remove" "$scratch/output" || { echo "FAIL: no list of packages"; failed=1; }
 clean 0 TILVANE_FRESH_DIR="$scratch/fresh"
 expect "$scratch/fresh" gone
 expect "$home/.cache/tilvane" gone
