@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# Sourced by every script that deletes folders as root. Such a script deletes, or writes
-# into, only a folder that it made itself and marked as its own, with nothing mounted at
-# or under it: a folder typed wrongly (/, a home folder, a folder of the user's, empty
-# or not) or a bind mount left inside cannot take anything else with it.
+# Sourced by every script that deletes folders as root. Such a script deletes only a
+# folder that it made itself and marked as its own, with nothing mounted at or under
+# it, and takes no existing folder for its own unless it bears that mark: a folder typed
+# wrongly (/, a home folder, a folder of the user's, empty or not) or a bind mount left
+# inside cannot take anything else with it.
 #
 # Every path is first made canonical: ".", "..", repeated and trailing slashes, and each
 # symbolic link on the way, the last one included, are resolved. A path through a link
