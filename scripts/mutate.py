@@ -21,6 +21,8 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # runs are shortened here; the test command runs ten million corners.
 SUITES = {
     "arithmetic": [("native", "^native\\.")],
+    # The floating-point settings: also the transform's fuzzer, which tries every setting.
+    "settings": [("native", "^native\\.|^fuzz\\.uv_transform")],
     "text": [("native", "number_text|differential")],
     "command": [("native", "command_memory"), ("x86_64", "wine\\.(command|deliverable)")],
     "binding": [("native", "command_memory"), ("x86_64", "wine\\.(plugin_entry|host_table)")],
@@ -63,9 +65,13 @@ FAULTS = [
      "prepared.sine = PlusMinus(Widen(rotation.s));", "prepared.sine = BothLanes(Widen(rotation.s));", None),
     ("en-311: products not crossed", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "(Crossed(offset) * prepared->sine)", "(offset * prepared->sine)", None),
+    # The count is exact in float below 2^24 corners only: above, rounding it moves the mean.
     ("en-311: mean divides by the count in double", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
-     "float n = RoundToFloat((double)center->count);", "double n = (double)center->count;",
-     "the count is exact in float below 2^24 corners, so the division is the same"),
+     ("float n = RoundToFloat((double)center->count);", "center->sumU / Widen(n)", "center->sumV / Widen(n)"),
+     ("double n = (double)center->count;", "center->sumU / n", "center->sumV / n"), None),
+    ("ja-240: reciprocal of the count rounded to float", "arithmetic", "src/uv/ja-240/uv_rounding.cpp",
+     "double reciprocal = 1.0 / (double)center->count;",
+     "double reciprocal = 1.0 / Widen(RoundToFloat((double)center->count));", None),
     ("en-311: mean by reciprocal", "arithmetic", "src/uv/en-311/uv_rounding.cpp",
      "float uMean = RoundToFloat(center->sumU / Widen(n));", "float uMean = RoundToFloat(center->sumU * (1.0 / Widen(n)));", None),
     # --- ja-240 arithmetic
@@ -146,8 +152,11 @@ FAULTS = [
     ("host rounding mode kept", "arithmetic", "src/shared/exact_arithmetic.cpp",
      "    uint32_t sse = kSseExact | (saved->sseControlStatus & 0x3F);",
      "    uint32_t sse = kSseExact | saved->sseControlStatus;", None),
-    ("host x87 precision kept", "arithmetic", "src/shared/exact_arithmetic.cpp",
+    ("host x87 precision kept", "settings", "src/shared/exact_arithmetic.cpp",
      "    WriteX87Control(kX87Nearest64);\n", "", None),
+    ("host x87 precision kept, rounding set", "settings", "src/shared/exact_arithmetic.cpp",
+     "    WriteX87Control(kX87Nearest64);",
+     "    WriteX87Control((uint16_t)((kX87Nearest64 & ~0x0300) | (saved->x87ControlWord & 0x0300)));", None),
     ("host settings not handed back", "arithmetic", "src/shared/exact_arithmetic.cpp",
      "    WriteX87Control(saved->x87ControlWord);\n", "", None),
     # --- text conversion
@@ -158,6 +167,8 @@ FAULTS = [
      "an exponent without digits reads as 0 and adds nothing; what follows is ignored either way"),
     ("field text: trailing zeros dropped from the exponent", "text", "src/dialog/number_text.cpp",
      "    exponent += digits.trailingZeros;", "", None),
+    ("field text rounded once, straight to float", "text", "src/dialog/number_text.cpp",
+     "    return strtod(canonical, nullptr);", "    return strtof(canonical, nullptr);", None),
     ("center text: locale's point kept", "text", "src/dialog/number_text.cpp",
      "            buffer[out++] = '.';", "            buffer[out++] = ',';", None),
     # --- the command
@@ -194,6 +205,12 @@ FAULTS = [
     ("last face left out", "command", "src/uv/modify_command.cpp",
      "    const PreparedTransform transform = PrepareTransform(&g_transformParams);\n    for (int face = 0; face < faceCount; ++face) {",
      "    const PreparedTransform transform = PrepareTransform(&g_transformParams);\n    for (int face = 0; face + 1 < faceCount; ++face) {", None),
+    ("a face the host does not give counted in the mean", "command", "src/uv/modify_command.cpp",
+     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // the buffer still holds another face's corners\n        }",
+     "        host->MQObj_GetFaceCoordinateArray(object, face, corners);", None),
+    ("a face the host does not give written back", "command", "src/uv/modify_command.cpp",
+     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // writing back another face's corners would overwrite this one's\n        }",
+     "        host->MQObj_GetFaceCoordinateArray(object, face, corners);", None),
     ("fixed buffer for five corners", "command", "src/uv/face_corners.cpp",
      "    if (cornerCount <= kFixedCorners) {", "    if (cornerCount <= kFixedCorners + 1) {", None),
     ("large storage not grown", "command", "src/uv/face_corners.cpp",
@@ -248,6 +265,9 @@ FAULTS = [
      "        EndDialog(dialog, 0);", "        EndDialog(dialog, 1);", None),
     ("selection center button writes u twice", "dialog", "src/dialog/param_dialog.cpp",
      "    FormatCenterText(vText, g_selectionCenter.v);", "    FormatCenterText(vText, g_selectionCenter.u);", None),
+    ("OK narrows after the host's settings return", "dialog", "src/dialog/param_dialog.cpp",
+     "        float value = SettledFloat(RoundToFloat(ConvertFieldText(text)));\n        LeaveExactArithmetic(&hostControl);",
+     "        double read = ConvertFieldText(text);\n        LeaveExactArithmetic(&hostControl);\n        float value = RoundToFloat(read);", None),
     ("Cancel does nothing", "dialog", "src/dialog/param_dialog.cpp",
      "            PostMessageA(dialog, WM_CLOSE, 0, 0);\n", "", None),
     # --- resources and texts
@@ -278,7 +298,7 @@ def caught_by(suite):
         if run(["cmake", "--build", build], TOP, env).returncode != 0:
             return "BUILD"
         # A fault that opens the dialog where none should open hangs: two minutes fail it.
-        result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "fuzz|guest", "--stop-on-failure",
+        result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "guest", "--stop-on-failure",
                       "--timeout", "120"], TOP, env)
         if result.returncode != 0:
             failed = [line.split(" - ")[-1] for line in result.stdout.splitlines() if " - " in line and "(Failed" in line]

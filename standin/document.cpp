@@ -137,6 +137,17 @@ static bool ReadGrid(MeshReader* reader, const Words& words, std::string* error)
     return true;
 }
 
+// refuse J: the host does not give face J's coordinates (a face already read).
+static bool ReadRefuse(MeshReader* reader, const Words& words, std::string* error) {
+    long long face = 0;
+    if (!ReadInt(words[1], &face) || face < 0 || (size_t)face >= reader->object->faces.size()) {
+        *error = "refuse J, J a face read above";
+        return false;
+    }
+    reader->object->faces[(size_t)face].refused = true;
+    return true;
+}
+
 // face N u0 v0 ... u(N-1) v(N-1) [select J ... | select all]; a count of 0 or less has no UVs.
 static bool ReadFace(MeshReader* reader, const Words& words, std::string* error) {
     long long number = 0;
@@ -206,7 +217,7 @@ static const MeshVerb kMeshVerbs[] = {
     {"current", 2, 2, false, ReadCurrent}, {"null", 1, 1, false, ReadNull},
     {"object", 3, 3, false, ReadObject},   {"facecount", 2, 2, true, ReadFaceCount},
     {"face", 2, SIZE_MAX, true, ReadFace}, {"ngon", 2, 3, true, ReadNgon},
-    {"grid", 3, 4, true, ReadGrid},
+    {"grid", 3, 4, true, ReadGrid},        {"refuse", 2, 2, true, ReadRefuse},
 };
 
 static const MeshVerb* FindMeshVerb(const std::string& word) {

@@ -14,6 +14,7 @@ struct HostFace {
     int cornerCount;               // as the host reports it; 0 or less means no UVs
     std::vector<UvCoord> corners;  // cornerCount entries when cornerCount > 0
     std::vector<char> selected;    // one flag per corner
+    bool refused = false;          // MQObj_GetFaceCoordinateArray answers FALSE for it
 };
 
 struct HostObject {

@@ -66,8 +66,8 @@ HOST_EXPORT int WINAPI MQObj_GetFacePointCount(ObjHandle object, int face) {
 HOST_EXPORT BOOL WINAPI MQObj_GetFaceCoordinateArray(ObjHandle object, int face, UvCoord* corners) {
     Log(kMQObj_GetFaceCoordinateArray, (intptr_t)object, face, (intptr_t)corners);
     HostFace* host = FaceOf(object, face);
-    if (host == nullptr) {
-        return FALSE;
+    if (host == nullptr || host->refused) {
+        return FALSE;  // and nothing written
     }
     if (!host->corners.empty()) {
         memcpy(corners, host->corners.data(), host->corners.size() * sizeof(UvCoord));

@@ -3,81 +3,32 @@
 
 #include <locale.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
 
+#include "field_text_rows.h"
+#include "float_bits.h"
 #include "number_text.h"
 
 namespace {
 
-// Texts a user may type, and what atof's reading of them gives.
-// The rows check: plain decimals; what ends a number (a comma, letters, a lone e);
-// white space; what is not a number at all (letters, full-width digits, the
-// hexadecimal and word forms); the 63-character limit; exponents beyond range.
-struct ConversionRow {
-    const char* text;
-    double expected;
-};
-
-const std::string kSixtyFourCharacters = "0." + std::string(61, '0') + "1";
-const std::string kSixtyThreeCharacters = "0." + std::string(60, '0') + "1";
-
-const ConversionRow kConversionRows[] = {
-    {"0.5", 0.5},
-    {"0.1", 0.1},
-    {"1.00", 1.0},
-    {"-2.5e-1abc", -0.25},
-    {".5", 0.5},
-    {"5.", 5.0},
-    {"+3", 3.0},
-    {"   7.25", 7.25},
-    {"\t\n-1", -1.0},
-    {"1,5", 1.0},
-    {"1e", 1.0},
-    {"1e+", 1.0},
-    {"1E2", 100.0},
-    {"100", 100.0},
-    {"001.0500", 1.05},
-    {"10.5", 10.5},  // a zero that ends the whole part, with decimals after it
-    {"20.25", 20.25},
-    {"10.500000", 10.5},
-    {"890.123474", 890.123474},
-    {"100.001", 100.001},
-    {"1e39", 1e39},
-    {"-1e39", -1e39},
-    {"1e400", INFINITY},
-    {"1e-400", 0.0},
-    {"1e99999999999999999999", INFINITY},
-    {"123456789012345678901234567890", 123456789012345678901234567890.0},
-    {"0.000000000000000000000000000000000000000000001401298464324817", 1.401298464324817e-45},
-    {"letters", 0.0},
-    {"   ", 0.0},
-    {"", 0.0},
-    {".", 0.0},
-    {"-", 0.0},
-    {"e5", 0.0},
-    {"\x82\x50", 0.0},      // full-width 1 in Shift_JIS
-    {"\xef\xbc\x91", 0.0},  // full-width 1 in UTF-8
-    {"0x10", 0.0},
-    {"inf", 0.0},
-    {"nan", 0.0},
-    {kSixtyFourCharacters.c_str(), 0.0},  // the final 1 is the 64th character
-    {kSixtyThreeCharacters.c_str(), 1e-61},
-};
-
-TEST(ConvertFieldText, ReadsTheLongestDecimalPrefix) {
-    for (const ConversionRow& row : kConversionRows) {
-        SCOPED_TRACE(std::string("text \"") + row.text + "\"");
-        double value = ConvertFieldText(row.text);
-        EXPECT_EQ(row.expected, value);
-        EXPECT_EQ(signbit(row.expected), signbit(value));
-    }
+// Both sides in hexadecimal, so that the last bit shows (and the sign of a zero).
+std::string Hex(double value) {
+    char text[40];
+    snprintf(text, sizeof text, "%a", value);
+    return text;
 }
 
-TEST(ConvertFieldText, MinusZeroKeepsItsSign) {
-    EXPECT_TRUE(signbit(ConvertFieldText("-0")));
-    EXPECT_TRUE(signbit(ConvertFieldText("-0.000e5")));
+TEST(ConvertFieldText, ReadsTheLongestDecimalPrefix) {
+    for (const FieldTextRow& row : kFieldTextRows) {
+        SCOPED_TRACE(std::string("text \"") + row.text + "\"");
+        double value = ConvertFieldText(row.text);
+        EXPECT_EQ(Hex(row.read), Hex(value));
+        // What the dialog stores: the double, rounded to float.
+        EXPECT_EQ(Hex(FloatFromBits(row.stored)), Hex((float)value));
+    }
 }
 
 struct FormatRow {

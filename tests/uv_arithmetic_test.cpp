@@ -220,6 +220,47 @@ TEST(SelectionCenter, LargeSelectionsKeepTheTrueMean) {
     }
 }
 
+// Above 2^24 corners the count is no longer exact in float: en-311 divides by the count
+// rounded to float (16,777,217 becomes 16,777,216 and 16,777,219 becomes 16,777,220),
+// ja-240 multiplies by the reciprocal of the exact count. Every corner at the same value,
+// so the double sum is exact and the true mean is that value; the expected bits are the
+// exact quotients rounded as each profile rounds them. The selection center is given its
+// sums and count directly: adding the corners one by one gives the same sums.
+struct CountedMeanRow {
+    const char* name;
+    int32_t count;
+    float u;
+    float v;
+    RowBits expected[2];  // en-311, ja-240
+};
+
+const CountedMeanRow kCountedMeanRows[] = {
+    {"16,777,217 corners at (0.75, 0.3)",
+     16777217,
+     0.75f,
+     0x1.333334p-2f,
+     {{0x3f400001, 0x3e99999b}, {0x3f400000, 0x3e99999a}}},
+    {"16,777,219 corners at (0.75, 0.1)",
+     16777219,
+     0.75f,
+     0x1.99999ap-4f,
+     {{0x3f3fffff, 0x3dcccccc}, {0x3f400000, 0x3dcccccd}}},
+};
+
+TEST(SelectionCenter, MeanAboveTwoToThe24Corners) {
+    for (const CountedMeanRow& row : kCountedMeanRows) {
+        SCOPED_TRACE(row.name);
+        SelectionCenter center = {};
+        center.count = row.count;
+        center.sumU = Widen(row.u) * (double)row.count;  // exact: 24 bits times 25
+        center.sumV = Widen(row.v) * (double)row.count;
+        FinishSelectionCenter(&center);
+        EXPECT_EQ(row.count, center.count);
+        EXPECT_FLOAT_BITS(row.expected[kColumn].u, center.u);
+        EXPECT_FLOAT_BITS(row.expected[kColumn].v, center.v);
+    }
+}
+
 // A host may leave the x87 unit at 53 bits and SSE rounding toward zero; the
 // arithmetic between Enter and Leave gives the same bits, and the host's settings come
 // back afterwards.

@@ -9,6 +9,7 @@
 #include "number_text.h"
 #include "param_dialog_ids.h"
 #include "process_records.h"
+#include "settled_value.h"
 
 // The seven number fields in the order OK reads them, each with its member.
 struct NumberField {
@@ -50,7 +51,7 @@ static void AcceptFields(HWND dialog) {
             return;  // empty: the dialog stays open as it is
         }
         EnterExactArithmetic(&hostControl);
-        float value = RoundToFloat(ConvertFieldText(text));
+        float value = SettledFloat(RoundToFloat(ConvertFieldText(text)));
         LeaveExactArithmetic(&hostControl);
         if (!isfinite(value)) {
             PointAtField(dialog, field.id);

@@ -32,7 +32,9 @@ static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obje
         if (corners == nullptr) {
             continue;  // no room to read this face: it takes no part in the mean
         }
-        host->MQObj_GetFaceCoordinateArray(object, face, corners);
+        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {
+            continue;  // the buffer still holds another face's corners
+        }
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
                 AccumulateSelection(&center, corners[corner]);
@@ -52,7 +54,9 @@ static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obj
         if (corners == nullptr) {
             continue;  // never hand back coordinates the host did not give us
         }
-        host->MQObj_GetFaceCoordinateArray(object, face, corners);
+        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {
+            continue;  // writing back another face's corners would overwrite this one's
+        }
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
                 corners[corner] = ApplyPreparedTransform(corners[corner], &transform);

@@ -1,5 +1,6 @@
 // The parts of the arithmetic that both profiles share.
 #include "float_rounding.h"
+#include "settled_value.h"
 #include "uv_transform.h"
 
 void AccumulateSelection(SelectionCenter* center, UvCoord corner) {
@@ -14,10 +15,7 @@ UvCoord ApplyUvTransform(UvCoord corner, const TransformParams* params) {
     FloatingPointControl host;
     EnterExactArithmetic(&host);
     PreparedTransform prepared = PrepareTransform(params);
-    // Stored before the host's settings come back: with the transform inlined, the
-    // compiler would otherwise round to float after that call (it keeps the unrounded
-    // value in a register the call preserves).
-    volatile UvCoord result = ApplyPreparedTransform(corner, &prepared);
+    UvCoord result = SettledUvCoord(ApplyPreparedTransform(corner, &prepared));
     LeaveExactArithmetic(&host);
-    return UvCoord{result.u, result.v};
+    return result;
 }

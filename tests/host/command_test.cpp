@@ -3,8 +3,12 @@
 // run of the command: a document, what the user does, and what the user and the host
 // observe afterwards.
 #include <locale.h>
+#include <math.h>
+#include <stdio.h>
 #include <string.h>
 
+#include "field_text_rows.h"
+#include "float_bits.h"
 #include "host_test_support.h"
 #include "import_watch.h"
 #include "standin_host.h"
@@ -62,8 +66,6 @@ const char* const kOddCornerCounts =
     "face 3  0 0  1 0  1 1  select all\n";
 
 // --- What the user does -------------------------------------------------------------
-
-const std::string kSixtyFourCharacters = "0." + std::string(61, '0') + "1";
 
 // A number written with leading zeros to 63 characters, the most a field is read at:
 // its last digit is the 63rd character, so a field read at any shorter length reads
@@ -202,33 +204,6 @@ std::vector<CommandScenario> Scenarios() {
     };
     // clang-format on
 
-    // Texts that are numbers only in part, or not at all, typed into the move u field.
-    struct OddText {
-        const char* text;
-        float moveU;
-    };
-    const OddText kOddTexts[] = {
-        {"letters", 0},
-        {"1,5", 1},
-        {"   ", 0},
-        {"\\x82\\x50", 0},                  // a full-width 1 in Shift_JIS
-        {kSixtyFourCharacters.c_str(), 0},  // the final 1 is character 64: never read
-        {"-2.5e-1xyz", -0.25f},
-        {".5", 0.5f},
-        {"  +3e0", 3},
-    };
-    for (const OddText& odd : kOddTexts) {
-        CommandScenario row = {std::string("move u typed as \"") + odd.text + "\"",
-                               kSquareAndTriangle,
-                               std::string("type 1013 \"") + odd.text + "\"; click 1",
-                               1,
-                               {},
-                               kTransformed,
-                               {0, 0, odd.moveU, 0, 1, 1, 0},
-                               2,
-                               {}};
-        rows.push_back(row);
-    }
     return rows;
 }
 
@@ -255,6 +230,55 @@ TEST(Command, Scenarios) {
         if (!row.calls.empty()) {
             EXPECT_TRUE(SameLines(row.calls, CallLog()));
         }
+    }
+}
+
+// A text as the driver's quoted form takes it: bytes outside printable ASCII, the quote
+// and the backslash as \xHH.
+std::string Quoted(const char* text) {
+    std::string quoted = "\"";
+    for (const unsigned char* c = (const unsigned char*)text; *c != 0; ++c) {
+        if (*c < 0x20 || *c >= 0x7f || *c == '"' || *c == '\\') {
+            char escape[8];
+            snprintf(escape, sizeof escape, "\\x%02x", *c);
+            quoted += escape;
+        } else {
+            quoted += (char)*c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// The dialog's OK stores what the table of field texts says. Each text is typed as scale u
+// or scale v (two rows a run) with the other fields at their defaults, and the selected
+// corner (1, 1) comes back as the two stored floats, exactly, in both profiles. Texts the
+// dialog refuses (an empty field, a number beyond the float range) are left out, and so
+// are control characters, which a one-line field does not keep as typed.
+TEST(Command, FieldTextsAreStoredAsTheTableSays) {
+    std::vector<const FieldTextRow*> typed;
+    for (const FieldTextRow& row : kFieldTextRows) {
+        bool control = false;
+        for (const char* c = row.text; *c != '\0'; ++c) {
+            control = control || (unsigned char)*c < 0x20;
+        }
+        if (row.text[0] != '\0' && !control && isfinite(FloatFromBits(row.stored))) {
+            typed.push_back(&row);
+        }
+    }
+    for (size_t i = 0; i < typed.size(); i += 2) {
+        const FieldTextRow& u = *typed[i];
+        const FieldTextRow& v = *typed[i + 1 < typed.size() ? i + 1 : i];
+        std::string steps = "type 1015 " + Quoted(u.text) + "; type 1016 " + Quoted(v.text) + "; click 1";
+        SCOPED_TRACE(steps);
+        LoadDocument("object vertices 3\nface 3  1 1  0 0  0 0  select 0\n");
+        DriverRecord record;
+        EXPECT_EQ(1, RunCommand(steps.c_str(), &record));
+        UvCoord corner = g_standIn.document.objects[0].faces[0].corners[0];
+        // A zero comes back as +0 whatever its sign: the rotation by 0 adds 0 to it.
+        EXPECT_EQ(FloatFromBits(u.stored), corner.u)
+            << std::hex << "stored " << u.stored << ", got " << FloatBits(corner.u);
+        EXPECT_EQ(FloatFromBits(v.stored), corner.v)
+            << std::hex << "stored " << v.stored << ", got " << FloatBits(corner.v);
     }
 }
 
@@ -288,27 +312,80 @@ TEST(Command, CommaDecimalLocaleOfTheHost) {
     EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &params));
 }
 
-// A host that runs with the x87 unit at 53 bits and SSE rounding toward zero gets the
-// same bits, and its own settings back.
+// A host's own floating-point settings, which the plug-in must neither depend on nor
+// change. Under each, the typed transform gets the same bits; and -0.1 typed as scale u
+// is stored as the float nearest to it (-0x1.99999ap-4), which both roundings below
+// would miss by a unit (-0x1.999998p-4), and which a corner at u 0.25 shows exactly.
 TEST(Command, HostFloatingPointSettings) {
-    LoadDocument(kSquareAndTriangle);
+    struct HostSettings {
+        const char* name;
+        uint16_t x87Precision, x87Rounding;  // the fields of the x87 control word
+        uint32_t sseRounding;                // the rounding field of MXCSR
+    };
+    const HostSettings kHosts[] = {
+        {"x87 at 53 bits, both units rounding toward zero", 0x0200, 0x0C00, 0x6000},
+        {"x87 at 24 bits, both units rounding upwards", 0x0000, 0x0800, 0x4000},
+    };
+    struct Typed {
+        const char* steps;
+        TransformParams params;
+    };
+    const Typed kTyped[] = {
+        {kTypedTransform, kTypedParams},
+        {"type 1015 \"-0.1\"; click 1", {0, 0, 0, 0, -0.1f, 1, 0}},
+    };
+    for (const HostSettings& row : kHosts) {
+        for (const Typed& typed : kTyped) {
+            SCOPED_TRACE(std::string(row.name) + ": " + typed.steps);
+            LoadDocument(kSquareAndTriangle);
+            HostDocument before = g_standIn.document;
+            FloatingPointControl original;
+            EnterExactArithmetic(&original);
+            LeaveExactArithmetic(&original);
+            FloatingPointControl host = original;
+            host.x87ControlWord = (uint16_t)((original.x87ControlWord & ~0x0F00) | row.x87Precision | row.x87Rounding);
+            host.sseControlStatus = (original.sseControlStatus & ~0x6000u) | row.sseRounding;
+            LeaveExactArithmetic(&host);
+            DriverRecord record;
+            BOOL result = RunCommand(typed.steps, &record);
+            FloatingPointControl after;
+            EnterExactArithmetic(&after);
+            LeaveExactArithmetic(&original);
+            EXPECT_EQ(1, result);
+            EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &typed.params));
+            EXPECT_EQ(host.x87ControlWord, after.x87ControlWord);
+            EXPECT_EQ(host.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
+        }
+    }
+}
+
+// A face whose coordinates the host does not give (it answers FALSE) is left alone in
+// both passes: the buffer still holds the face before it, which must neither enter the
+// mean nor be written into this face. The other faces are transformed as ever.
+TEST(Command, FaceTheHostDoesNotGiveIsLeftAlone) {
+    LoadDocument(
+        "object vertices 10\n"
+        "face 4  0.25 0.25  0.75 0.25  0.75 0.75  0.25 0.75  select all\n"
+        "face 3  0.1 0.1  0.2 0.1  0.2 0.2  select all\n"
+        "face 3  0.1 0.9  0.3 0.9  0.2 0.6  select 1\n"
+        "refuse 1\n");
     HostDocument before = g_standIn.document;
-    FloatingPointControl original;
-    EnterExactArithmetic(&original);
-    LeaveExactArithmetic(&original);
-    FloatingPointControl host = original;
-    host.x87ControlWord = (uint16_t)((original.x87ControlWord & ~0x0F00) | 0x0200 | 0x0C00);
-    host.sseControlStatus = (original.sseControlStatus & ~0x6000u) | 0x6000u;
-    LeaveExactArithmetic(&host);
     DriverRecord record;
-    BOOL result = RunCommand(kTypedTransform, &record);
-    FloatingPointControl after;
-    EnterExactArithmetic(&after);
-    LeaveExactArithmetic(&original);
+    BOOL result = RunCommand(("click 1019; read 1011; read 1012; " + std::string(kTypedTransform)).c_str(), &record);
     EXPECT_EQ(1, result);
-    EXPECT_TRUE(TransformedAsExpected(before, g_standIn.document, &kTypedParams));
-    EXPECT_EQ(host.x87ControlWord, after.x87ControlWord);
-    EXPECT_EQ(host.sseControlStatus & ~0x3Fu, after.sseControlStatus & ~0x3Fu);
+    // The mean of the square and (0.3, 0.9): (2.3 / 5, 2.9 / 5).
+    EXPECT_TRUE(SameLines({"text 1011 \"0.460000\"", "text 1012 \"0.580000\""}, record.observations));
+    HostDocument expected = before;
+    expected.objects[0].faces[1].selected.assign(3, 0);  // kept to the bit, like a face with nothing selected
+    EXPECT_TRUE(TransformedAsExpected(expected, g_standIn.document, &kTypedParams));
+    std::vector<std::string> face1Calls;
+    for (const std::string& call : CallLog()) {
+        if (call.find("(obj#0, 1)") != std::string::npos || call.find("(doc, 0, 1,") != std::string::npos) {
+            face1Calls.push_back(call);
+        }
+    }
+    const std::string kAsked[2] = {"MQObj_GetFacePointCount(obj#0, 1)", "MQObj_GetFaceCoordinateArray(obj#0, 1)"};
+    EXPECT_TRUE(SameLines({kAsked[0], kAsked[1], kAsked[0], kAsked[1]}, face1Calls));
 }
 
 // Faces of up to four corners cost no allocation at all, however many there are;

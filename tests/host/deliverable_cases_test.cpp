@@ -16,6 +16,7 @@
 
 #include "float_rounding.h"
 #include "host_test_support.h"
+#include "same_bits.h"
 #include "standin_host.h"
 
 namespace {
@@ -120,11 +121,6 @@ std::string StepsFor(const CaseRun& run) {
     return steps + "click 1";
 }
 
-bool SameBits(uint32_t expected, float actual) {
-    // Any NaN matches any NaN: its sign and payload are not part of the arithmetic.
-    return expected == FloatBits(actual) || (isnan(FloatFromBits(expected)) && isnan(actual));
-}
-
 TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
     std::vector<CaseRun> runs;
     long cornersRead, cornersPromised;
@@ -157,7 +153,7 @@ TEST(DeliverableCases, EveryCornerHasTheReferenceBits) {
                 UvCoord got = face.corners[j];
                 ++compared;
                 comparedSelected += selectedFace;
-                if (!SameBits(want[0], got.u) || !SameBits(want[1], got.v)) {
+                if (!SameFloatBits(want[0], got.u) || !SameFloatBits(want[1], got.v)) {
                     ++differing;
                     ADD_FAILURE() << "case line " << c.line << (selectedFace ? "" : " (unselected)") << ": expected "
                                   << std::hex << want[0] << " " << want[1] << ", got " << FloatBits(got.u) << " "

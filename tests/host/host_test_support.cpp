@@ -9,6 +9,7 @@
 #include <set>
 
 #include "float_rounding.h"
+#include "same_bits.h"
 #include "standin_host.h"
 
 // The texts as the user reads them (UTF-8 here), written from the product's
@@ -273,10 +274,6 @@ static std::string Describe(UvCoord corner) {
     return ::testing::AssertionSuccess();
 }
 
-static bool SameBits(uint32_t expected, float actual) {
-    return expected == FloatBits(actual) || (isnan(FloatFromBits(expected)) && isnan(actual));
-}
-
 ::testing::AssertionResult TransformedAsExpected(const HostDocument& before, const HostDocument& after,
                                                  const TransformParams* params) {
     ::testing::AssertionResult shape = SameShape(before, after);
@@ -309,7 +306,7 @@ static bool SameBits(uint32_t expected, float actual) {
                     want[1] = answer->second.expected[g_profile->column][1];
                 }
                 UvCoord actual = b.corners[j];
-                if (!SameBits(want[0], actual.u) || !SameBits(want[1], actual.v)) {
+                if (!SameFloatBits(want[0], actual.u) || !SameFloatBits(want[1], actual.v)) {
                     UvCoord expected = {FloatFromBits(want[0]), FloatFromBits(want[1])};
                     return ::testing::AssertionFailure()
                            << "object " << o << " face " << f << " corner " << j << ": expected " << Describe(expected)

@@ -20,6 +20,7 @@
 #include "float_rounding.h"
 #include "number_text.h"
 #include "reference.h"
+#include "same_bits.h"
 #include "uv_transform.h"
 
 namespace {
@@ -33,11 +34,6 @@ long g_corners;
 long EnvironmentNumber(const char* name, long fallback) {
     const char* text = getenv(name);
     return (text != nullptr && *text != '\0') ? (long)strtoull(text, nullptr, 0) : fallback;
-}
-
-bool SameFloat(float a, float b) {
-    // A NaN's sign and payload are not part of the arithmetic: any NaN matches any NaN.
-    return (isnan(a) && isnan(b)) || FloatBits(a) == FloatBits(b);
 }
 
 std::string Literal(float value) {

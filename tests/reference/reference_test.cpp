@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "arithmetic_rows.h"
+#include "field_text_rows.h"
 #include "reference.h"
 
 namespace {
@@ -62,42 +63,11 @@ TEST(Reference, DegreeConstantsHaveTheirBits) {
 
 // The field texts as the dialog reads them, and the center texts it writes.
 TEST(Reference, FieldTexts) {
-    const struct {
-        const char* text;
-        uint32_t stored;
-    } rows[] = {
-        {"0.00", 0x00000000},
-        {"1.00", 0x3f800000},
-        {"1,5", 0x3f800000},
-        {"  -2.5e-1xyz", 0xbe800000},
-        {".5", 0x3f000000},
-        {"abc", 0x00000000},
-        {"   ", 0x00000000},
-        {"-0", 0x80000000},
-        {"1e39", 0x7f800000},
-        {"-1e39", 0xff800000},
-        {"0.1", 0x3dcccccd},
-        {"3.141592", 0x40490fd8},
-        {"1e", 0x3f800000},
-        {"2e+", 0x40000000},
-        {"inf", 0x00000000},
-        {"0x10", 0x00000000},
-        {"1e-46", 0x00000000},
-        {"1e-45", 0x00000001},
-        {"\xef\xbc\x91", 0x00000000},  // a full-width one is not a digit
-        {"1e-99999999999999999999", 0x00000000},
-        {"-1e+0099999999999999999999", 0xff800000},
-        {"0e99999999999999999999", 0x00000000},
-        {"1e000000000000000000001", 0x41200000},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.text);
+    for (const FieldTextRow& row : kFieldTextRows) {
+        SCOPED_TRACE(std::string("text \"") + row.text + "\"");
+        EXPECT_EQ(Hex64(row.read), Hex64(reference::FieldTextValue(row.text)));
         EXPECT_EQ(Hex(row.stored), Hex(FloatBits(reference::StoredFieldValue(row.text))));
     }
-    // "0." then 61 zeros and a 1: 64 characters, of which the dialog reads 63.
-    std::string longText = "0." + std::string(61, '0') + "1";
-    EXPECT_EQ(0.0, reference::FieldTextValue(longText.c_str()));
-    EXPECT_EQ(1e-61, reference::FieldTextValue(longText.substr(0, 62).append("1").c_str()));
 }
 
 TEST(Reference, CenterTexts) {
