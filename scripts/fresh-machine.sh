@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fresh-machine.sh [readme|ci|command COMMAND]: what a new user, or CI, meets on a new
+# fresh-machine.sh [readme|ci|command] [COMMAND]: what a new user, or CI, meets on a new
 # machine of this kind. It makes a Debian root (a chroot) of the release this project is
 # tried on, with only the packages such a machine starts with, clones this repository's
 # HEAD into it and runs, with no cache of any kind, either the README's two commands one
@@ -17,7 +17,7 @@ source "$here/scripts/system-changes.sh"
 mode=${1:-readme}
 case $mode:$# in
   readme:[01] | ci:1 | command:2) ;;
-  *) echo "usage: fresh-machine.sh [readme|ci|command COMMAND]" >&2; exit 2 ;;
+  *) echo "usage: fresh-machine.sh [readme|ci|command] [COMMAND]" >&2; exit 2 ;;
 esac
 # The folder is this script's own (marked when made), and one run at a time uses it.
 dir=$(owned_check "$tilvane_fresh_dir")
