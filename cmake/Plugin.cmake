@@ -51,6 +51,10 @@ foreach(profile IN LISTS TILVANE_PROFILES)
 #define TILVANE_VERSION_NUMBERS ${version_major},${version_minor},0,0
 #define TILVANE_PROFILE \"${profile}\"
 ")
+  # windres tells the build nothing of what a resource script includes: a change there
+  # must still remake the resources.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/res/${profile}/Tilvane.rc PROPERTIES OBJECT_DEPENDS
+    "${PROJECT_SOURCE_DIR}/res/version_info.rc;${CMAKE_BINARY_DIR}/res/${profile}/tilvane_version.h;${PROJECT_SOURCE_DIR}/src/dialog/param_dialog_ids.h")
 endforeach()
 
 # Tilvane.dll in DIRECTORY, linked from the plug-in's core; further arguments are link
