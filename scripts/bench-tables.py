@@ -1,22 +1,28 @@
 #!/usr/bin/python3
 """The tables of scripts/bench.sh, from the results of one run.
 
-usage: bench-tables.py RESULTS README MODEL...
+usage: bench-tables.py RESULTS PAGE MODEL...
 
 RESULTS is the folder bench.sh filled (Google Benchmark JSON per profile and round,
 llvm-mca costs per profile and MODEL, the whole command's TSV per round, the load
-before and after). Prints the tables, and puts them into README between
-<!-- bench:begin --> and <!-- bench:end --> when it has both lines (README "-": nowhere).
+before and after). Prints the tables, and puts them into PAGE (docs/speed.md) between
+<!-- bench:begin --> and <!-- bench:end --> when it has both lines (PAGE "-": nowhere).
 """
-import datetime, json, os, sys
+import datetime, json, os, subprocess, sys
 
-results, readme, models = sys.argv[1], sys.argv[2], sys.argv[3:]
+results, page, models = sys.argv[1], sys.argv[2], sys.argv[3:]
 profiles = ("en-311", "ja-240")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
 load = [open(os.path.join(results, name)).read().strip() for name in ("load-before", "load-after")]
-out = [f"Measured {datetime.date.today()} on {cpu}, {os.cpu_count()} cores, one used; load average "
-       f"{load[0]} before and {load[1]} after the run (other people's work shares the cores). "
-       "Each ratio compares two figures taken side by side in one run.", "",
+here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+git = ["git", "-C", here]
+commit = subprocess.run(git + ["rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
+changed = subprocess.run(git + ["status", "--porcelain", "--", "src", "res", "standin", "bench", "cmake", "tools",
+                                "CMakeLists.txt"], capture_output=True, text=True).stdout.strip()
+out = [f"Measured {datetime.date.today()} by `bash scripts/bench.sh` at commit {commit or '?'}"
+       + (" with changes to the code not yet committed" if changed else "")
+       + f", on {cpu}, {os.cpu_count()} cores, one used; load average {load[0]} before and {load[1]} after "
+       "the run. Each ratio compares two figures taken side by side in one run.", "",
        "Per-corner arithmetic, native x86_64, median of 5 runs of 2^20 corners, the best of 3 rounds "
        "(spread: the transform's medians of the 3 rounds, lowest to highest):", "",
        "| profile | transform Mcorners/s | spread | mean Mcorners/s | copy floor Mcorners/s | copy / transform | copy / mean |",
@@ -62,15 +68,17 @@ out.append("| ja-240 / en-311 | " + f"{transform['en-311'] / transform['ja-240']
            + f" | {cost['ja-240', models[0]][1] / cost['en-311', models[0]][1]:.2f} |")
 
 out += ["", "Whole command under Wine (x64 build), every corner selected, dialog answered at once, "
-        "both profiles' DLLs in one stand-in host taking turns, best of 9 runs in each of 3 rounds; baseline: the same host calls made by the stand-in host itself. Own: "
-        "the plug-in's own cost per quad: the command less its dialog (the dialog window's life from its creation "
-        "to the end of its destruction, timed inside each command) less the baseline run right after it, median over the 27 runs, its growth from the row "
-        "above per quad added:", "",
-        "| profile | quads | command ms | baseline ms | ratio | command ns/quad | baseline ns/quad | own ns/quad |",
-        "|---|---:|---:|---:|---:|---:|---:|---:|"]
-own, fixed, phases = {}, {}, {}
+        "both profiles' DLLs in one stand-in host taking turns, 9 runs in each of 3 rounds; baseline: the same "
+        "host calls made by the stand-in host itself, each run right after the command. Command and baseline: "
+        "the best run. Beyond the dialog / baseline: the command less its dialog (the dialog window's life from "
+        "its creation to the end of its destruction, timed inside each command) against the baseline, "
+        "1 + (the round's median of the command beyond its dialog less the baseline) / (the round's best "
+        "baseline); the median round, and the spread of the 3 rounds, lowest to highest:", "",
+        "| profile | quads | command ms | baseline ms | beyond the dialog / baseline | spread |",
+        "|---|---:|---:|---:|---:|---:|"]
+fixed, phases = {}, {}
 for profile in profiles:
-    best, beyond = {}, {}  # quads: lowest command and baseline times; the rounds' medians of the rest
+    best, ratios = {}, {}  # quads: lowest command and baseline times; each round's ratio
     for round in rounds:
         for line in open(os.path.join(results, f"wine-{round}.tsv")):
             kind, plugin, quads, *figures = line.rstrip("\n").split("\t")
@@ -78,45 +86,38 @@ for profile in profiles:
                 if profiles[int(plugin)] == profile and float(quads) == 1:
                     phases.setdefault(profile, []).append([float(f) for f in figures])
                 continue
-            command, baseline, rest = figures
             if profiles[int(plugin)] != profile:
                 continue
-            quads, command, baseline, rest = map(float, (quads, command, baseline, rest))
+            quads, command, baseline, rest = map(float, (quads, *figures))
             best[quads] = [min(pair) for pair in zip(best.get(quads, (command, baseline)), (command, baseline))]
-            beyond.setdefault(quads, []).append(rest)
-    previous = None  # the row above: quads, and the command beyond its dialog and its baseline
+            ratios.setdefault(quads, []).append((rest, 1 + rest / baseline if baseline > 0 else None))
     for quads in sorted(best):
         command, baseline = best[quads]
-        rest = sorted(beyond[quads])[len(rounds) // 2]
-        if previous is None:  # one quad: what the dialog alone costs, nothing to compare
-            fixed[profile] = rest
-            out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | | | |")
-        else:
-            own[profile, quads] = (rest - previous[1]) * 1e6 / (quads - previous[0])
-            out.append(f"| {profile} | {quads:,.0f} | {command:.1f} | {baseline:.2f} | {command / baseline:.2f} "
-                       f"| {command * 1e6 / quads:,.0f} | {baseline * 1e6 / quads:,.1f} | {own[profile, quads]:,.1f} |")
-        previous = (quads, rest)
-sizes = sorted({quads for _, quads in own})
+        if quads == 1:  # one quad: what the dialog alone costs, nothing to compare
+            fixed[profile] = sorted(rest for rest, _ in ratios[quads])[len(rounds) // 2]
+            out.append(f"| {profile} | 1 (the dialog alone) | {command:.1f} | | | |")
+            continue
+        each = sorted(ratio for _, ratio in ratios[quads])
+        out.append(f"| {profile} | {quads:,.0f} | {command:.1f} | {baseline:.2f} | {each[len(each) // 2]:.2f} "
+                   f"| {each[0]:.2f}–{each[-1]:.2f} |")
 middle = [sorted(phases[p])[len(rounds) // 2] for p in profiles]  # the round of the middle time before the window
-out += ["", "One command on one quad beyond its dialog and the baseline (median): "
+out += ["", "One command on one quad beyond its dialog and the baseline (median round): "
         + ", ".join(f"{fixed[p]:.2f} ms ({p})" for p in profiles)
         + "; from the command's start to the dialog window's creation "
         + ", ".join(f"{m[0]:.2f} ms" for m in middle) + ", from the end of the window's destruction to the "
         "command's return " + ", ".join(f"{m[2]:.2f} ms" for m in middle)
         + "; the destruction itself, counted with the dialog, " + ", ".join(f"{m[1]:.2f} ms" for m in middle) + "."]
-out += ["", "Own cost per quad, ja-240 / en-311: "
-        + ", ".join(f"{own['ja-240', q] / own['en-311', q]:.2f} up to {q:,.0f} quads" for q in sizes)
-        + " (each from the row above; below 100,000 quads the work is smaller than the spread from run to run)."]
 table = "\n".join(out)
 print(table)
 
-if readme != "-":
-    text = open(readme).read()
+if page != "-":
+    text = open(page).read()
     begin, end = "<!-- bench:begin -->\n", "<!-- bench:end -->"
     lines = text.splitlines()
-    if begin.strip() in lines and end in lines:
-        head, rest = text.split(begin, 1)
-        _, tail = rest.split(end, 1)
-        new = head + begin + table + "\n" + end + tail
-        if new != text:
-            open(readme, "w").write(new)
+    if begin.strip() not in lines or end not in lines:
+        sys.exit(f"bench-tables: {page} has no lines {begin.strip()} and {end} to put the tables between")
+    head, rest = text.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    new = head + begin + table + "\n" + end + tail
+    if new != text:
+        open(page, "w").write(new)

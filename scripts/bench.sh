@@ -8,8 +8,8 @@
 #      (scripts/cost-corner.py, from the DLL's twin that keeps its symbols);
 #   3. the whole command in the stand-in host under Wine on 10k, 100k and 1M quads,
 #      beside the same host calls made by the stand-in host itself with no plug-in.
-# scripts/bench-tables.py prints the tables and puts them into README.md between
-# <!-- bench:begin --> and <!-- bench:end --> (BENCH_README=FILE for another file).
+# scripts/bench-tables.py prints the tables and puts them into docs/speed.md between
+# <!-- bench:begin --> and <!-- bench:end --> (BENCH_PAGE=FILE for another file).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -27,7 +27,7 @@ source scripts/owned-folder.sh
 results=$(owned_temp)
 trap 'owned_remove "$results"' EXIT
 
-# Other people's work on the machine shows in the figures: its load goes in the note.
+# Whatever else runs on the machine shows in the figures: its load goes in the note.
 cut -d' ' -f1 /proc/loadavg > "$results/load-before"
 
 # Processor models of llvm-mca 14: Zen 3 (the closest it knows to this machine's AMD
@@ -54,4 +54,4 @@ for round in 1 2 3; do
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 
-/usr/bin/python3 scripts/bench-tables.py "$results" "${BENCH_README:-README.md}" "${mca_models[@]}"
+/usr/bin/python3 scripts/bench-tables.py "$results" "${BENCH_PAGE:-docs/speed.md}" "${mca_models[@]}"

@@ -12,9 +12,10 @@
 #include "plugin_module.h"
 #include "uv_transform.h"
 
-// The profile's user-visible values, written here from the product's description,
-// independently of the plug-in's own profile header; the texts are the bytes the host
-// receives, in the profile's code page (derived from readable text by the system).
+// The profile's user-visible values, written here by hand, independently of the
+// plug-in's own profile header, so that a slip there shows; the texts are the bytes
+// the host receives, in the profile's code page (derived from readable text by the
+// system).
 struct ProfileExpectations {
     const char* name;
     int column;  // 0 en-311, 1 ja-240: the column of two-profile tables

@@ -1,6 +1,6 @@
 // An independent model of the plug-in's arithmetic and of its dialog's text
-// conversions, written from the product's description alone and sharing no code with
-// src/. Every operation is one GNU MPFR call whose destination names the precision it
+// conversions, written from each profile's rules of rounding alone and sharing no code
+// with src/. Every operation is one GNU MPFR call whose destination names the precision it
 // rounds to, so that the rounding steps can be read off line by line. It is slow
 // (microseconds a corner) and meant to be obviously right, not fast.
 #pragma once
