@@ -25,7 +25,8 @@ mkdir -p "$(dirname "$dir")"
 owned_lock "$dir.lock"
 
 # The image is current while it was made by these very files.
-stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg \
+stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.sh \
+  ../wine-settings.reg \
   ../owned-folder.sh ../debian-root.sh | sha256sum | cut -c1-16)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   exit 0
@@ -68,6 +69,7 @@ debian_root_unmount "$root"
 trap - EXIT
 
 install -m 755 "$here/guest-init" "$root/sbin/tilvane-guest-init"
+install -D -m 644 "$here/../wine-settings.sh" "$root/usr/local/lib/tilvane/wine-settings.sh"
 mkdir -p "$root/payload"
 
 # Kernel, and an initramfs with just what mounts the root and the shared folder.
