@@ -4,15 +4,25 @@
 # (scripts/guest/build-image.sh). The root fetches from the mirror this machine's apt
 # already uses. Needs root, debootstrap and scripts/owned-folder.sh sourced first.
 #
+#   debian_suite                 the Debian release of every root: Debian 12, the one
+#                                release this project is built and tested on
 #   debian_sources SUITE         "URI SUITE" for each of this machine's entries of SUITE
 #                                and its -updates and -security suites, SUITE's first
-#   debian_root_make ROOT SUITE LOG [DEBOOTSTRAP-OPTION...]
-#                                a minimal Debian root in ROOT (made and marked anew)
-#   debian_root_mount_proc ROOT, debian_root_unmount ROOT
-#                                /proc inside the root for package scripts, and every
-#                                mount under the root undone
+#   debian_root_make ROOT LOG [DEBOOTSTRAP-OPTION...]
+#                                a minimal Debian root of debian_suite in ROOT (made and
+#                                marked anew)
+#   debian_root_mount ROOT       what a command inside the root needs: the root a mount
+#                                point of its own, its /proc, this machine's /sys and /dev
+#   debian_root_unmount ROOT     every mount at or under the root undone, and nothing else
 #   debian_root_install ROOT LOG PACKAGE...
 #                                the packages installed inside the root, log in LOG
+#
+# A machine that systemd boots has a shared /: a mount made under it is copied to every
+# peer of its parent, and an unmount spreads the same way. Mounting and unmounting keep
+# everything under the root private, so that neither ever reaches this machine's mounts.
+
+# shellcheck disable=SC2034  # read by the scripts that source this file
+debian_suite=bookworm
 
 debian_sources() {
   local suite=$1 sources
@@ -32,16 +42,16 @@ debian_sources() {
 }
 
 debian_root_make() {
-  local root=$1 suite=$2 log=$3 sources mirror include=()
-  shift 3
-  sources=$(debian_sources "$suite") || return 1
+  local root=$1 log=$2 sources mirror include=()
+  shift 2
+  sources=$(debian_sources "$debian_suite") || return 1
   mirror=${sources%% *}
   # apt inside the root needs the certificates to fetch from an https mirror.
   case $mirror in https:*) include=(--include=ca-certificates) ;; esac
   debian_root_unmount "$root" || return 1
   owned_remove "$root" || return 1
   owned_make "$root" || return 1
-  debootstrap --variant=minbase "${include[@]}" "$@" "$suite" "$root" "$mirror" > "$log" 2>&1 ||
+  debootstrap --variant=minbase "${include[@]}" "$@" "$debian_suite" "$root" "$mirror" > "$log" 2>&1 ||
     { tail -20 "$log" >&2; return 1; }
   # Some debootstrap versions leave /proc a link to the building machine's.
   [ -L "$root/proc" ] && { rm "$root/proc"; mkdir "$root/proc"; }
@@ -54,21 +64,45 @@ debian_root_make() {
   chmod +x "$root/usr/sbin/policy-rc.d"
 }
 
-debian_root_mount_proc() {
-  mountpoint -q "$1/proc" || mount -t proc proc "$1/proc"
+debian_root_mount() {
+  local root part
+  root=$(owned_canonical "$1") || return 1
+  # A mount point of its own, as a machine's / is: a command inside that makes a mount
+  # namespace (the deletion guard's test) changes the propagation of its /. Bound onto
+  # itself under a shared /, the root joins the peer group of /, and each mount below
+  # it would leave a copy on / beneath it, a peer of this machine's /dev or /sys that
+  # the unmount would take down with this machine's own. Private at once, nothing below
+  # it is copied anywhere.
+  mountpoint -q "$root" || mount --bind "$root" "$root" || return 1
+  mount --make-rprivate "$root" || return 1
+  mountpoint -q "$root/proc" || mount -t proc proc "$root/proc" || return 1
+  # Slaves: what this machine mounts there later shows inside, nothing goes back.
+  for part in sys dev; do
+    mountpoint -q "$root/$part" && continue
+    mount --rbind "/$part" "$root/$part" || return 1
+    mount --make-rslave "$root/$part" || return 1
+  done
 }
 
-# Whatever is mounted under the root (its /proc, a shared folder) is unmounted, deepest
-# first; a mount that stays busy is detached.
+# Deepest first, one mount at a time; mounts stacked on one point each have a line, and
+# a few rounds take what an unmount uncovered; a mount that stays busy is detached.
+# Each round first makes every mount it can reach private, with all below it: an unmount
+# spreads to the peers of the mount's parent, and a root mounted by an older script
+# holds copies beneath it that are peers of this machine's own. Fails if anything is
+# left.
 debian_root_unmount() {
-  local point
-  # Deepest first, one mount at a time; mounts stacked on one point each have a line, and
-  # a few rounds take what an unmount uncovered. Fails if anything is left.
+  local point points reached
   for _ in 1 2 3 4; do
-    owned_mounts_under "$1" | while IFS= read -r point; do
+    points=$(owned_mounts_under "$1") || return 1
+    [ -z "$points" ] && return 0
+    # A line whose mount lies beneath another is reached in a later round.
+    reached=$(while IFS= read -r point; do
+      mount --make-rprivate "$point" 2>/dev/null && printf '%s\n' "$point"
+    done <<< "$points")
+    while IFS= read -r point; do
+      [ -n "$point" ] || continue
       umount "$point" 2>/dev/null || umount -l "$point" 2>/dev/null || true
-    done
-    [ -z "$(owned_mounts_under "$1")" ] && return 0
+    done <<< "$reached"
   done
   echo "debian-root: still mounted under $1: $(owned_mounts_under "$1" | tr '\n' ' ')" >&2
   return 1

@@ -1,35 +1,37 @@
 #!/usr/bin/env bash
-# fresh-machine.sh [readme|ci]: what a new user, or CI, meets on a new machine of this
-# kind. It makes a Debian 12 root (a chroot) with only the packages such a machine
-# starts with, clones this repository's HEAD into it and runs, with no cache of any
-# kind, either the README's two commands one after the other ("readme") or CI's
-# `CI=true bash .ci/run` ("ci"). It finds what scripts/setup.sh forgets to install, and
-# times the commands as the README reports them. Every log line carries its time.
-# Needs root; the base root is made once into $TILVANE_FRESH_DIR (a folder this script
-# makes and marks, or one it made before) and copied for each run.
+# fresh-machine.sh [readme|ci|command] [COMMAND]: what a new user, or CI, meets on a new
+# machine of this kind. It makes a Debian root (a chroot) of the release this project is
+# tried on, with only the packages such a machine starts with, clones this repository's
+# HEAD into it and runs, with no cache of any kind, either the README's two commands one
+# after the other ("readme"), CI's `CI=true bash .ci/run` ("ci"), or COMMAND in the
+# clone ("command", say the scripts label's tests). It finds what scripts/setup.sh
+# forgets to install, and times the commands as the README reports them. Every log line
+# carries its time. Needs root; the base root is made once into $TILVANE_FRESH_DIR (a
+# folder this script makes and marks, or one it made before) and copied for each run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
+source "$here/scripts/system-changes.sh"
 mode=${1:-readme}
-case $mode in readme | ci) ;; *) echo "usage: fresh-machine.sh [readme|ci]" >&2; exit 2 ;; esac
+case $mode:$# in
+  readme:[01] | ci:1 | command:2) ;;
+  *) echo "usage: fresh-machine.sh [readme|ci|command] [COMMAND]" >&2; exit 2 ;;
+esac
 # The folder is this script's own (marked when made), and one run at a time uses it.
-dir=$(owned_canonical "${TILVANE_FRESH_DIR:-/srv/tilvane-fresh}")
+dir=$(owned_check "$tilvane_fresh_dir")
 owned_make "$dir"
 owned_lock "$dir/.lock"
-suite=bookworm
-# A new machine of this kind comes with these (and a few the project does not use).
-base_packages=(g++ make cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  clang-tidy cppcheck clangd bear gdb valgrind heaptrack git python3 perl ca-certificates)
 
-bash "$here/scripts/install-packages.sh" debootstrap
+bash "$here/scripts/install-packages.sh" "${fresh_host_packages[@]}"
 base=$dir/base
 root=$dir/root
 
 # What is mounted into a root comes from this machine (its /dev, the shared folder): a
 # root is deleted only once nothing is mounted under it (owned_remove refuses
-# otherwise), and /dev and /sys are mounted as slaves, so that nothing mounted inside
-# reaches this machine's own.
+# otherwise), and debian-root.sh mounts and unmounts it without reaching this machine's
+# own mounts.
 unmount_all() {
   local p point
   for point in "$base" "$root"; do
@@ -41,20 +43,14 @@ unmount_all() {
   done
   return 0
 }
-mount_at() {  # mount_at POINT MOUNT-ARGUMENTS...
-  local point=$1
-  shift
-  mkdir -p "$point"
-  mount "$@" "$point"
-}
 trap unmount_all EXIT
 
 if ! [ -f "$base/.ready" ]; then
   echo "fresh: making the base root in $base"
   unmount_all
-  debian_root_make "$base" "$suite" "$dir/debootstrap.log"
-  debian_root_mount_proc "$base"
-  debian_root_install "$base" "$dir/base-packages.log" "${base_packages[@]}" ||
+  debian_root_make "$base" "$dir/debootstrap.log"
+  debian_root_mount "$base"
+  debian_root_install "$base" "$dir/base-packages.log" "${new_machine_packages[@]}" ||
     { tail -20 "$dir/base-packages.log" >&2; exit 1; }
   chroot "$base" apt-get clean
   unmount_all
@@ -64,15 +60,11 @@ fi
 unmount_all
 owned_remove "$root"
 cp -a "$base" "$root"
-# A machine's / is a mount point, and tests that make a mount namespace of their own
-# (the deletion guard's) change its propagation: so is the root's.
-mount_at "$root" --bind "$root"
-mount_at "$root/proc" -t proc proc
-mount_at "$root/sys" --rbind /sys --make-rslave
-mount_at "$root/dev" --rbind /dev --make-rslave
+debian_root_mount "$root"
 # The project's shared folder, read-only, when there is one beside the checkout.
 if [ -d "$here/../shared" ]; then
-  mount_at "$root/work/shared" --bind -o ro "$here/../shared"
+  mkdir -p "$root/work/shared"
+  mount --bind -o ro "$here/../shared" "$root/work/shared"
 fi
 git clone -q "$here" "$root/work/main"
 
@@ -99,9 +91,11 @@ run() {  # run NAME COMMAND: runs COMMAND in the clone inside the root, logs and
     "$(grep -a 'tests passed' "$dir/$1.log" | cut -c10- || true)" | tee -a "$dir/times.txt"
   return "$status"
 }
-if [ "$mode" = readme ]; then
-  run readme-first 'bash scripts/build.sh'
-  run readme-second 'bash scripts/test.sh'
-else
-  run ci 'CI=true bash .ci/run'
-fi
+case $mode in
+  readme)
+    run readme-first 'bash scripts/build.sh'
+    run readme-second 'bash scripts/test.sh'
+    ;;
+  ci) run ci 'CI=true bash .ci/run' ;;
+  command) run command "$2" ;;
+esac

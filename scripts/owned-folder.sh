@@ -1,11 +1,19 @@
 # shellcheck shell=bash
 # Sourced by every script that deletes folders as root. Such a script deletes only a
-# folder that it made itself and marked as its own, named by its canonical path, with
-# nothing mounted at or under it: a folder typed wrongly (/, a home folder, a path with
-# a trailing slash or through a symbolic link) or a bind mount left inside cannot take
-# anything else with it.
+# folder that it made itself and marked as its own, with nothing mounted at or under
+# it, and takes no existing folder for its own unless it bears that mark: a folder typed
+# wrongly (/, a home folder, a folder of the user's, empty or not) or a bind mount left
+# inside cannot take anything else with it.
 #
-#   owned_make DIR     makes DIR (or takes it when it is empty) and marks it as ours
+# Every path is first made canonical: ".", "..", repeated and trailing slashes, and each
+# symbolic link on the way, the last one included, are resolved. A path through a link
+# therefore names the folder the link points to: that folder must be marked, and it is
+# the one made or deleted; the link itself is left as it is.
+#
+#   owned_check DIR    prints DIR's canonical path when DIR does not exist or is a
+#                      marked folder; refuses anything else, and /
+#   owned_make DIR     makes DIR (and the folders above it) and marks it as ours; takes
+#                      a marked DIR as it is; refuses any other existing DIR
 #   owned_temp         makes and marks a new temporary folder, prints its path
 #   owned_remove DIR   deletes a marked DIR whole; refuses an unmarked one, /, and any
 #                      folder with a mount point at or under it
@@ -22,8 +30,7 @@ owned_refuse() {
   return 1
 }
 
-# owned_canonical PATH: PATH absolute, with symbolic links, ".", "..", repeated and
-# trailing slashes resolved; refuses an empty path and /.
+# owned_canonical PATH: PATH made canonical as above; refuses an empty path and /.
 owned_canonical() {
   local path
   [ -n "$1" ] || { owned_refuse "an empty path"; return 1; }
@@ -51,31 +58,35 @@ owned_mounts_under() {
   done < /proc/self/mountinfo | sort -r
 }
 
-owned_make() {
+owned_check() {
   local dir
   dir=$(owned_canonical "$1") || return 1
-  if [ -e "$dir" ] && ! owned_is_marked "$dir"; then
-    if [ ! -d "$dir" ] || [ -n "$(ls -A "$dir")" ]; then
-      owned_refuse "$dir is not a folder this project made (no $owned_marker in it); not using it"
-      return 1
-    fi
+  if [ -e "$dir" ] && { [ ! -d "$dir" ] || ! owned_is_marked "$dir"; }; then
+    owned_refuse "$dir is not a folder this project made (no $owned_marker in it); not using it"
+    return 1
   fi
-  mkdir -p "$dir" && printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker"
+  printf '%s\n' "$dir"
+}
+
+owned_make() {
+  local dir
+  dir=$(owned_check "$1") || return 1
+  [ -d "$dir" ] && return 0
+  # mkdir without -p for the folder itself: one that appeared since the check is refused.
+  mkdir -p -- "$(dirname -- "$dir")" && mkdir -- "$dir" &&
+    printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker"
 }
 
 owned_temp() {
   local dir
-  dir=$(mktemp -d) && owned_make "$dir" && printf '%s\n' "$dir"
+  dir=$(mktemp -d) && dir=$(owned_canonical "$dir") &&
+    printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker" && printf '%s\n' "$dir"
 }
 
 owned_remove() {
   local dir mounts
-  dir=$(owned_canonical "$1") || return 1
+  dir=$(owned_check "$1") || return 1
   [ -e "$dir" ] || return 0
-  if [ ! -d "$dir" ] || ! owned_is_marked "$dir"; then
-    owned_refuse "$dir is not a folder this project made (no $owned_marker in it); not deleting it"
-    return 1
-  fi
   mounts=$(owned_mounts_under "$dir") || return 1
   if [ -n "$mounts" ]; then
     owned_refuse "$dir has mount points at or under it; not deleting it:" "$mounts"

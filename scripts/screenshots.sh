@@ -9,9 +9,10 @@ source scripts/wine-env.sh
 mkdir -p docs
 # The demo's answer up to its OK: the dialog as the user sees it before pressing it.
 answer=$(grep -vx 'click ok' standin/samples/demo.steps)
-for profile in en-311 ja-240; do
-  lang=C.UTF-8
-  [ "$profile" = ja-240 ] && lang=ja_JP.UTF-8
+# Each profile in its own locale (res/profiles.txt).
+mapfile -t profiles < <(grep -v '^#' res/profiles.txt)
+for line in "${profiles[@]}"; do
+  read -r profile lang <<< "$line"
   LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
     standin/samples/demo.mesh \
     --steps "$answer

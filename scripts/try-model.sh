@@ -29,11 +29,9 @@ while [ $# -gt 0 ]; do
     *) usage ;;
   esac
 done
-case $profile in
-  en-311) lang=C.UTF-8 ;;
-  ja-240) lang=ja_JP.UTF-8 ;;
-  *) echo "try-model: no profile $profile (en-311 or ja-240)" >&2; exit 2 ;;
-esac
+# The profile's locale, in which the host runs as a user of that profile would run it.
+lang=$(awk -v profile="$profile" '!/^#/ && $1 == profile { print $2 }' "$here/res/profiles.txt")
+[ -n "$lang" ] || { echo "try-model: no profile $profile in res/profiles.txt" >&2; exit 2; }
 model_tool=$here/build/native/tools/model/tilvane-model
 host=$here/build/x86_64/standin/tilvane-model-host.exe
 plugin=$here/dist/x64/$profile/Tilvane.dll

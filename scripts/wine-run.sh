@@ -9,7 +9,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 # Wine's own processes outlive the program by a moment and complain when the virtual
 # display goes away under them; that line says nothing about the program.
-xvfb-run -a -s "-screen 0 1024x768x24" wine "$@" 2> >(grep -v --line-buffered '^X connection to .* broken' >&2)
+xvfb-run -a -s "-screen 0 $wine_screen" wine "$@" 2> >(grep -v --line-buffered '^X connection to .* broken' >&2)
 status=$?
 wait
 exit $status

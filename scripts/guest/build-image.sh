@@ -6,26 +6,27 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../cache-folders.sh"
-dir=$tilvane_guest_dir
-suite=bookworm
+source "$here/../owned-folder.sh"
+source "$here/../debian-root.sh"
+source "$here/../system-changes.sh"
+# The image's folder is this script's own (marked when made), or not there yet: any
+# other folder is refused before anything is installed, built or deleted.
+dir=$(owned_check "$tilvane_guest_dir")
 
-host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
 # 32-bit Wine alone (the prefix is 32-bit: wine64 and its amd64 libraries would double
 # the root file system and go unused), a virtual display and xdpyinfo to wait for it,
 # the Japanese locale and font.
 guest_packages=(wine wine32 fonts-wine xvfb x11-utils locales fonts-ipafont-gothic procps)
 
-bash "$here/../install-packages.sh" "${host_packages[@]}"
-source "$here/../owned-folder.sh"
-source "$here/../debian-root.sh"
+bash "$here/../install-packages.sh" "${guest_host_packages[@]}"
 
 # One build at a time for each image folder: a second run waits, then finds the image.
-dir=$(owned_canonical "$dir")
 mkdir -p "$(dirname "$dir")"
 owned_lock "$dir.lock"
 
 # The image is current while it was made by these very files.
-stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.reg \
+stamp=$(cd "$here" && cat build-image.sh boot.sh initramfs-init guest-init prepare-prefix.sh ../wine-settings.sh \
+  ../wine-settings.reg \
   ../owned-folder.sh ../debian-root.sh | sha256sum | cut -c1-16)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   exit 0
@@ -46,14 +47,14 @@ root="$work/root"
 
 # Root file system. debootstrap runs natively here; only what is i386 cannot run on
 # this machine, so package scripts that fail for that are finished inside the guest.
-debian_root_make "$root" "$suite" "$work/debootstrap.log" --arch=amd64
+debian_root_make "$root" "$work/debootstrap.log" --arch=amd64
 step_done "base system (debootstrap)"
 echo "ja_JP.UTF-8 UTF-8" >> "$root/etc/locale.gen"
 echo "en_US.UTF-8 UTF-8" >> "$root/etc/locale.gen"
 echo guest > "$root/etc/hostname"
 
 trap 'debian_root_unmount "$root"' EXIT
-debian_root_mount_proc "$root"
+debian_root_mount "$root"
 in_root() { chroot "$root" env DEBIAN_FRONTEND=noninteractive LANG=C.UTF-8 "$@"; }
 in_root dpkg --add-architecture i386
 debian_root_install "$root" "$work/apt.log" "${guest_packages[@]}" ||
@@ -68,6 +69,7 @@ debian_root_unmount "$root"
 trap - EXIT
 
 install -m 755 "$here/guest-init" "$root/sbin/tilvane-guest-init"
+install -D -m 644 "$here/../wine-settings.sh" "$root/usr/local/lib/tilvane/wine-settings.sh"
 mkdir -p "$root/payload"
 
 # Kernel, and an initramfs with just what mounts the root and the shared folder.
@@ -108,12 +110,6 @@ rm -r "$share"
 step_done "first boot (package scripts, Wine prefix)"
 
 echo "$stamp" > "$work/stamp"
-# The image it replaces is this script's too: marked, or made before images were
-# marked, when it holds just the files named here.
-if [ -e "$dir" ] && ! owned_is_marked "$dir"; then
-  (cd "$dir" && rm -f stamp vmlinuz initrd root.img debootstrap.log apt.log prepare.log)
-  rmdir "$dir" || { echo "guest: $dir holds more than an image; not replacing it" >&2; exit 1; }
-fi
 owned_remove "$dir"
 mv "$work" "$dir"
 echo "guest: image ready in $((SECONDS - start)) s"

@@ -6,13 +6,13 @@ set -euo pipefail
 DEBIAN_FRONTEND=noninteractive dpkg --configure -a
 rm -f /usr/sbin/policy-rc.d
 export WINEARCH=win32
-wineboot --init || true
-wineserver -w
-# A crashing program ends with its exception code instead of waiting in winedbg.
+# The same settings as the build machine's prefix (fonts, window frames, crashes).
+# shellcheck source=SCRIPTDIR/../wine-settings.sh  # installed there by build-image.sh
+source /usr/local/lib/tilvane/wine-settings.sh
+wine_prepare_prefix wine-settings.reg
+# Here a crash starts no debugger at all: the program ends with Wine's own line
+# ("wine: Unhandled page fault on read access ..."), which the tests here look for.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f
-# The same settings as the build machine's prefix (fonts, window frames).
-sed 's/$/\r/' wine-settings.reg | iconv -f UTF-8 -t UTF-16 > /tmp/wine-settings.reg
-wine regedit /S 'Z:\tmp\wine-settings.reg'
 wineserver -w
 test -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
 echo "prepare-prefix: ready"

@@ -34,7 +34,15 @@ CORPUS = "/usr/share/assimp/models"
 SELECTION = "mixed"
 STEPS = os.path.join(HERE, "transform.steps")
 FIELDS = range(1011, 1018)  # center u, v, move u, v, scale u, v, angle: the reference's order
-LANG = {"en-311": "C.UTF-8", "ja-240": "ja_JP.UTF-8"}
+
+
+def profile_locales():
+    """{profile: the locale its programs run under}, from res/profiles.txt."""
+    with open(os.path.join(ROOT, "res", "profiles.txt")) as table:
+        return dict(line.split() for line in table if line.strip() and not line.startswith("#"))
+
+
+LANG = profile_locales()
 WORKERS = 2
 SUMMARY = re.compile(r": (\d+) objects \((\d+) with texture coordinates\), (\d+) faces, (\d+) corners, "
                      r"largest face (\d+), (\d+) selected$")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The deletion guard of scripts/owned-folder.sh, as root, in a mount namespace of its own
 # (whatever it mounts goes away with it): each way of naming a folder that must not be
-# deleted is refused, and what lies behind it is still there afterwards.
+# deleted or written into is refused, and what lies behind it is still there afterwards.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ -z "${OWNED_TEST_INSIDE:-}" ]; then
@@ -17,14 +17,15 @@ fail() {
 
 # Fixture: a marked root with a folder of this machine bind-mounted inside (the same
 # file system: --one-file-system alone would cross it), the mount point's name holding
-# a space, and a precious file behind the mount; an unmarked folder with a file; a
-# symbolic link to the marked root.
+# a space, and a precious file behind the mount; an unmarked folder with a file, and an
+# empty one; a symbolic link to the marked root.
 scratch=$(owned_temp)
 trap 'umount "$root/dev/a mount" 2>/dev/null; owned_remove "$scratch"' EXIT
 root="$scratch/marked root"
 elsewhere="$scratch/elsewhere"
 unmarked="$scratch/unmarked"
-mkdir -p "$elsewhere" "$unmarked"
+empty="$scratch/empty"
+mkdir -p "$elsewhere" "$unmarked" "$empty"
 echo keep > "$elsewhere/precious"
 echo keep > "$unmarked/precious"
 owned_make "$root" || fail "owned_make did not make a new folder"
@@ -56,6 +57,8 @@ expect_refused "the same, through a symbolic link" "$mounted" owned_remove "$scr
 expect_refused "the same, through a symbolic link with a trailing slash" "$mounted" owned_remove "$scratch/link/"
 expect_refused "an unmarked folder" "$not_ours" owned_remove "$unmarked"
 expect_refused "an unmarked folder, to be made" "$not_ours" owned_make "$unmarked"
+expect_refused "an empty unmarked folder, to be made" "$not_ours" owned_make "$empty"
+expect_refused "an empty unmarked folder" "$not_ours" owned_remove "$empty"
 expect_refused "/" "root folder" owned_remove /
 expect_refused "/ spelled //." "root folder" owned_remove //.
 expect_refused "/ through .." "root folder" owned_remove "$scratch/../../../../../../../.."
@@ -74,17 +77,26 @@ expect_refused "a folder whose marker says something else" "$not_ours" owned_rem
 TILVANE_FRESH_DIR=/ expect_refused "fresh-machine.sh in /" "root folder" bash "$here/scripts/fresh-machine.sh"
 TILVANE_FRESH_DIR=$unmarked expect_refused "fresh-machine.sh in an unmarked folder" "$not_ours" \
   bash "$here/scripts/fresh-machine.sh"
+TILVANE_FRESH_DIR=$empty expect_refused "fresh-machine.sh in an empty unmarked folder" "$not_ours" \
+  bash "$here/scripts/fresh-machine.sh"
+# So does the guest image's build, before it installs, builds or deletes anything (its
+# image file among the user's files); bounded, as a build that starts takes minutes.
+echo keep > "$unmarked/root.img"
+TILVANE_GUEST_DIR=$unmarked expect_refused "build-image.sh in an unmarked folder" "$not_ours" \
+  timeout 60 bash "$here/scripts/guest/build-image.sh"
 
-for file in "$elsewhere/precious" "$unmarked/precious" "$root/$owned_marker"; do
+for file in "$elsewhere/precious" "$unmarked/precious" "$unmarked/root.img" "$root/$owned_marker"; do
   [ -f "$file" ] || fail "$file was deleted"
 done
+[ -z "$(ls -A "$empty")" ] || fail "something was written into the empty unmarked folder: $(ls -A "$empty")"
 
-# Once nothing is mounted in it, the marked root goes, through the link as well.
+# Once nothing is mounted in it, the marked root goes: named through the link, it is
+# the folder the link points to that is deleted, and the link stays.
 umount "$root/dev/a mount"
-if owned_remove "$scratch/link/" && [ ! -e "$root" ] && [ -f "$elsewhere/precious" ]; then
-  echo "ok: the marked root without mounts, through a symbolic link, deleted"
+if owned_remove "$scratch/link/" && [ ! -e "$root" ] && [ -L "$scratch/link" ] && [ -f "$elsewhere/precious" ]; then
+  echo "ok: the marked root without mounts, named through a symbolic link, deleted; the link left"
 else
-  fail "the marked root without mounts was not deleted"
+  fail "the marked root without mounts, named through a symbolic link: not deleted, or the link gone"
 fi
 
 # A second holder of a lock waits for the first.

@@ -2,13 +2,15 @@
 """Static checks of one built Tilvane.dll: what the host and the loader see in the file.
 
 usage: check_dll.py CHECK DLL --arch i686|x86_64 --profile en-311|ja-240 --exports NAME,...
-                    [--objdump PATH]
+                    --version VERSION [--objdump PATH]
 
 --exports: the plug-in's export list, as the build expanded it from its one header.
+--version: the product's version, as the build's project states it ("1.00").
 
 Each check prints every difference as "expected ..., actual ..." and exits 1 if any.
 """
 import argparse
+import os
 import re
 import subprocess
 import sys
@@ -32,7 +34,7 @@ MODULE_NAME = b"Tilvane.dll"
 # at run time, and the compiler's runtime is linked in statically.
 ALLOWED_IMPORTS = {"kernel32.dll", "user32.dll", "msvcrt.dll"}
 
-RT_DIALOG, RT_MANIFEST = 5, 24
+RT_DIALOG, RT_VERSION, RT_MANIFEST = 5, 16, 24
 # A DLL's own manifest is looked up under this id (ISOLATIONAWARE_MANIFEST_RESOURCE_ID);
 # under 1 it would be the manifest of a program, and ignored here.
 MANIFEST_ID = 2
@@ -270,6 +272,86 @@ def check_texts(pe, args):
     return failures
 
 
+# --- version resource -------------------------------------------------------------
+
+PRODUCT_NAME = "Tilvane"
+VS_VERSION_INFO = 1
+VS_FFI_SIGNATURE = 0xFEEF04BD
+VOS_NT_WINDOWS32, VFT_DLL = 0x00040004, 2
+USER_README = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                           "res", "{profile}", "user-readme.txt")
+
+
+def version_numbers(version):
+    """The fixed part's version, four 16-bit numbers packed in two words: "1.00" is 1.0.0.0."""
+    numbers = [int(part) for part in version.split(".")] + [0, 0, 0]
+    return (numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3])
+
+
+def check_version(pe, args):
+    """What a file's properties show: product, description in the profile's language,
+    version and profile, in one string block named for the profile's language and code
+    page, and the same version in the fixed part."""
+    texts = PROFILES[args.profile]
+    language, code_page = texts["language"], texts["code_page"]
+    versions = resource_ids(pe, RT_VERSION)
+    if list(versions) != [VS_VERSION_INFO] or len(versions[VS_VERSION_INFO]) != 1:
+        return [f"version resources: expected one, id {VS_VERSION_INFO}, actual "
+                f"{ {key: [f'0x{lang:04X}' for lang in langs] for key, langs in versions.items()} }"]
+    failures = []
+    fixed = pe.VS_FIXEDFILEINFO[0]
+    high, low = version_numbers(args.version)
+    expected_fixed = {
+        "Signature": VS_FFI_SIGNATURE,
+        "FileVersionMS": high, "FileVersionLS": low, "ProductVersionMS": high, "ProductVersionLS": low,
+        "FileFlags": 0,  # no debug, pre-release, patched or private build
+        "FileOS": VOS_NT_WINDOWS32, "FileType": VFT_DLL, "FileSubtype": 0,
+        "FileDateMS": 0, "FileDateLS": 0,  # no build time
+    }
+    for field, expected in expected_fixed.items():
+        actual = getattr(fixed, field)
+        if actual != expected:
+            failures.append(f"fixed part {field}: expected 0x{expected:08X}, actual 0x{actual:08X}")
+
+    block = f"{language:04X}{code_page:04X}"
+    expected_strings = {
+        "ProductName": PRODUCT_NAME,
+        "ProductVersion": f"{args.version} ({args.profile})",
+        "FileDescription": texts["description"],
+        "FileVersion": args.version,
+        "InternalName": f"{PRODUCT_NAME} {args.profile}",
+        "OriginalFilename": MODULE_NAME.decode(),
+    }
+    tables, translations = [], []
+    for info in (entry for group in getattr(pe, "FileInfo", []) for entry in group):
+        if info.Key == b"StringFileInfo":
+            tables += [(table.LangID.decode().upper(), {key.decode(): value.decode() for key, value
+                                                        in table.entries.items()}) for table in info.StringTable]
+        elif info.Key == b"VarFileInfo":
+            translations += [word for var in info.Var for word in var.entry.get(b"Translation", b"").split()]
+    if [name for name, _ in tables] != [block]:
+        failures.append(f"string blocks: expected [{block!r}], actual {[name for name, _ in tables]}")
+    strings = tables[0][1] if tables else {}
+    if strings != expected_strings:
+        for key in sorted(set(strings) | set(expected_strings)):
+            if strings.get(key) != expected_strings.get(key):
+                failures.append(f"{key}: expected {expected_strings.get(key)!r}, actual {strings.get(key)!r}")
+    if translations != [f"0x{language:04x}", f"0x{code_page:04x}"]:
+        failures.append(f"Translation: expected 0x{language:04x} 0x{code_page:04x}, actual {translations}")
+    # The description is also readable in the code page the block names.
+    try:
+        texts["description"].encode(texts["codec"])
+    except UnicodeEncodeError as error:
+        failures.append(f"FileDescription is not {texts['codec']} text: {error}")
+    # The version that the profile's short text for users gives, on its first line.
+    with open(USER_README.format(profile=args.profile), "rb") as readme:
+        first = readme.readline().decode(texts["codec"]).rstrip()
+    if not first.startswith(f"{PRODUCT_NAME} {args.version} "):
+        failures.append(f"user-readme.txt: expected its first line to start {PRODUCT_NAME} {args.version}, "
+                        f"actual {first!r}")
+    return failures
+
+
 CHECKS = {
     "format": check_format,
     "exports": check_exports,
@@ -278,6 +360,7 @@ CHECKS = {
     "dialog": check_dialog,
     "manifest": check_manifest,
     "texts": check_texts,
+    "version": check_version,
 }
 
 
@@ -288,6 +371,7 @@ def main():
     parser.add_argument("--arch", choices=FORMATS, required=True)
     parser.add_argument("--profile", choices=PROFILES, required=True)
     parser.add_argument("--exports", required=True)
+    parser.add_argument("--version", required=True)
     parser.add_argument("--objdump", default="objdump")
     args = parser.parse_args()
 

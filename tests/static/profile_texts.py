@@ -13,6 +13,10 @@ PROFILES = {
         "no_current_object": "No select",
         "no_object": "No object",
         "empty_object": "Empty object",
+        # the version resource: its description, language and code page
+        "description": "Moves, scales and rotates selected UV corners by exact numbers",
+        "language": 0x0409,  # English (United States)
+        "code_page": 1252,
     },
     "ja-240": {
         "codec": "cp932",
@@ -22,6 +26,9 @@ PROFILES = {
         "no_current_object": "オブジェクトが選択されていません。",
         "no_object": "オブジェクトが存在しません。",
         "empty_object": "オブジェクトが空っぽです。",
+        "description": "選択した UV 頂点を数値で移動・拡大・回転",
+        "language": 0x0411,  # Japanese
+        "code_page": 932,  # Shift_JIS, as the texts above
     },
 }
 

@@ -1,0 +1,29 @@
+# shellcheck shell=bash
+# Sourced: the Wine settings of both prefixes, the build machine's private one
+# (scripts/wine-env.sh, wine-prefix.sh, wine-run.sh) and the emulated guest's (its image
+# holds a copy: scripts/guest/build-image.sh), with the registry settings of
+# wine-settings.reg, which wine_prepare_prefix puts into a prefix.
+
+# No prompt to install the .NET runtime or the HTML engine, which nothing here uses.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The virtual display, width x height x depth: room for the dialog at any position.
+# shellcheck disable=SC2034  # read by the scripts that source this file
+wine_screen=1024x768x24
+
+# regedit takes the Unix path of a file through its Z: drive.
+# shellcheck disable=SC1003  # tr reads '\\' as one backslash
+winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+
+# wine_prepare_prefix REG: makes the prefix of WINEPREFIX (for WINEARCH), then puts the
+# registry settings of the file REG into it. Needs a display.
+wine_prepare_prefix() {
+  local reg
+  wineboot --init || true  # a package script it cannot run is no reason to stop
+  wineserver -w
+  # regedit reads the settings as UTF-16, the form that keeps the Japanese face name.
+  reg=$(mktemp --suffix=.reg)
+  sed 's/$/\r/' "$1" | iconv -f UTF-8 -t UTF-16 > "$reg"
+  wine regedit /S "$(winepath_of "$reg")"
+  wineserver -w
+  rm -f "$reg"
+}
