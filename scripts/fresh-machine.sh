@@ -3,7 +3,7 @@
 # machine of this kind. It makes a Debian root (a chroot) of the release this project is
 # tried on, with only the packages such a machine starts with, clones this repository's
 # HEAD into it and runs, with no cache of any kind, either the README's two commands one
-# after the other ("readme"), CI's `CI=true bash .ci/run` ("ci"), or COMMAND in the
+# after the other ("readme"), CI's `bash .ci/run` ("ci"), or COMMAND in the
 # clone ("command", say the scripts label's tests). It finds what scripts/setup.sh
 # forgets to install, and times the commands as the README reports them. Every log line
 # carries its time. Needs root; the base root is made once into $TILVANE_FRESH_DIR (a
@@ -70,7 +70,7 @@ git clone -q "$here" "$root/work/main"
 
 stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }
 # The machine's processor time so far, in seconds: every process's (the emulated guest,
-# the Wine server and whatever else a command leaves running), and other people's work
+# the Wine server and whatever else a command leaves running), and every other process's
 # too, so it means what it says on a quiet machine only. Divided by the number of
 # cores, it is the least time the same work could take.
 busy_seconds() {
@@ -96,6 +96,6 @@ case $mode in
     run readme-first 'bash scripts/build.sh'
     run readme-second 'bash scripts/test.sh'
     ;;
-  ci) run ci 'CI=true bash .ci/run' ;;
+  ci) run ci 'bash .ci/run' ;;
   command) run command "$2" ;;
 esac

@@ -746,8 +746,9 @@ def hard_list(args, record):
         f.write("# The angles the sweep of every angle found hardest (scripts/sweep-angles.py hard-list\n"
                 "# writes this file): the filter could not settle their rounding, or en-311's result\n"
                 "# would change with a C runtime one unit off. native.hard_angles.<profile> checks\n"
-                "# each against MPFR; <tree>.hard_angle_terms.<profile> checks the plug-in's terms as\n"
-                "# built for every target against the reference's, angle by angle.\n")
+                "# each against MPFR; native.hard_angle_terms.<profile>, wine.hard_angle_terms.<profile>\n"
+                "# and, in the emulated machine, guest.unit_tests check the plug-in's terms as built\n"
+                "# for each target against the reference's, angle by angle.\n")
         for bits in sorted(names):
             f.write("0x%08x  %s\n" % (bits, "; ".join(names[bits])))
     print("hard-list: %d angles into %s" % (len(names), os.path.relpath(path, HERE)))

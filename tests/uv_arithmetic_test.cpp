@@ -171,7 +171,7 @@ TEST(SelectionCenter, MeanOfTheSelectedCorners) {
     }
 }
 
-// Large selections keep their true mean. Float running sums (the literal design) drift
+// Large selections keep their true mean. Float running sums drift
 // in the digits the dialog shows: the rows say what they gave.
 struct LargeSelectionRow {
     const char* name;
