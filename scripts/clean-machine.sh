@@ -54,7 +54,7 @@ if [ -n "${TILVANE_WINEPREFIX:-}" ] && [ -e "$prefix" ]; then
   echo "clean: not deleting $prefix (TILVANE_WINEPREFIX): delete it yourself if it is the project's" >&2
   status=1
 elif [ -e "$prefix" ]; then
-  if ! compgen -G "$prefix/.tilvane-prefix-v*" > /dev/null || [ -n "$(owned_mounts_under "$prefix")" ]; then
+  if ! compgen -G "$prefix/$tilvane_wine_stamp*" > /dev/null || [ -n "$(owned_mounts_under "$prefix")" ]; then
     echo "clean: $prefix is not a prefix scripts/wine-prefix.sh prepared, or has mounts; not deleting it" >&2
     status=1
   else

@@ -8,6 +8,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$here/scripts/owned-folder.sh"
+source "$here/scripts/cache-folders.sh"  # the stamp of a prepared prefix
 scratch=$(owned_temp)
 trap 'owned_remove "$scratch"' EXIT
 home=$scratch/home
@@ -36,7 +37,7 @@ expect() {
   fi
 }
 
-prepared_prefix() { mkdir -p "$1/drive_c" && touch "$1/.tilvane-prefix-v3"; }
+prepared_prefix() { mkdir -p "$1/drive_c" && touch "$1/${tilvane_wine_stamp}0123456789abcdef"; }
 prepared_prefix "$home/.cache/tilvane/wine"
 owned_make "$home/.cache/tilvane/guest" && truncate -s 1G "$home/.cache/tilvane/guest/root.img"
 touch "$home/.cache/tilvane/guest.lock"
@@ -48,7 +49,7 @@ clean 1 TILVANE_FRESH_DIR="$scratch/unmarked" TILVANE_WINEPREFIX="$scratch/own-p
 expect "$home/.cache/tilvane/guest" gone
 expect "$home/.cache/tilvane/guest.lock" gone
 expect "$scratch/unmarked/precious" present
-expect "$scratch/own-prefix/.tilvane-prefix-v3" present
+expect "$scratch/own-prefix/${tilvane_wine_stamp}0123456789abcdef" present
 grep -q "would remove" "$scratch/output" || { echo "FAIL: no list of packages"; failed=1; }
 clean 0 TILVANE_FRESH_DIR="$scratch/fresh"
 expect "$scratch/fresh" gone
