@@ -5,10 +5,9 @@
 # deletion guard; the Wine prefix only where the project keeps it by default and when
 # scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
-# Packages and locales are system-wide, and a machine may have had them before: this
-# prints the packages apt would remove (those of scripts/system-changes.sh that a new
-# machine does not come with, and what only they needed) and the locales; --system
-# removes them, apt asking first. Needs root, as the commands do.
+# Packages are system-wide, and a machine may have had them before: this prints apt's
+# plan to remove those that scripts/setup.sh installed and nothing else; --system (as
+# root) carries it out, apt asking first.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/cache-folders.sh"
@@ -71,32 +70,37 @@ if command -v ccache > /dev/null; then
     "programs; 'ccache --clear' empties it"
 fi
 
-# Packages and locales.
-candidates=()
-for package in "${setup_packages[@]}" "${guest_host_packages[@]}" "${fresh_host_packages[@]}"; do
-  [[ " ${new_machine_packages[*]} " == *" $package "* ]] && continue
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' &&
-    candidates+=("$package")
-done
-mapfile -t candidates < <(printf '%s\n' "${candidates[@]}" | sort -u | grep .)
-enabled=()
-for wanted in "${setup_locales[@]}"; do
-  grep -qx "$wanted UTF-8" /etc/locale.gen 2>/dev/null && enabled+=("$wanted")
-done
-if [ "$system" = 0 ]; then
-  if [ ${#candidates[@]} -eq 0 ]; then
-    echo "clean: --system would remove no package: none of the project's is installed"
-  else
-    removed=$(apt-get -s remove --autoremove "${candidates[@]}" | awk '/^Remv/ { print $2 }')
-    echo "clean: --system would remove these $(wc -l <<< "$removed") packages (apt asks first):"
-    paste -sd' ' <<< "$removed" | fold -sw 88
-  fi
-  [ ${#enabled[@]} -eq 0 ] || echo "clean: --system would disable the locales ${enabled[*]} in /etc/locale.gen"
+# Packages: scripts/setup.sh installed them as the dependencies of the project's local
+# package. What goes is that package and what only it needed, less every package the
+# machine had before the first install (its list is in the package) and every essential
+# one; apt's whole plan is shown, and with --system apt asks before it acts.
+if ! dpkg-query -W -f='${db:Status-Abbrev}' "$project_deps_package" 2>/dev/null | grep -q '^ii'; then
+  echo "clean: $project_deps_package is not installed: no package to remove"
   exit "$status"
 fi
-for wanted in "${enabled[@]}"; do
-  sed -i "/^${wanted//./\\.} UTF-8\$/d" /etc/locale.gen
-done
-[ ${#enabled[@]} -eq 0 ] || ! command -v locale-gen > /dev/null || locale-gen > /dev/null
-[ ${#candidates[@]} -eq 0 ] || apt-get remove --autoremove "${candidates[@]}" || status=1
+removal=("$project_deps_package")
+while read -r package; do
+  bare=${package%:"$(dpkg --print-architecture)"}
+  grep -qxF -e "$package" -e "$bare" "$project_deps_before" && continue
+  [ "$(dpkg-query -W -f='${Essential}' "$package" 2>/dev/null)" = yes ] && continue
+  removal+=("$package")
+done < <(apt-get -s remove --autoremove "$project_deps_package" | awk '$1 == "Remv" && $2 != "'"$project_deps_package"'" { print $2 }')
+# Removing a package removes what depends on it: the plan must hold nothing else.
+plan=$(apt-get -s remove "${removal[@]}")
+unexpected=$(awk '$1 == "Remv" { print $2 }' <<< "$plan" | grep -vxF -f <(printf '%s\n' "${removal[@]}") || true)
+if [ -n "$unexpected" ]; then
+  echo "clean: removing the project's packages would also remove these, so nothing is removed:" \
+    "$(paste -sd' ' <<< "$unexpected")" >&2
+  exit 1
+fi
+if [ "$system" = 0 ]; then
+  echo "clean: --system would remove ${#removal[@]} packages; apt's plan (apt asks first):"
+  grep -vE '^(Remv|Inst|Conf) ' <<< "$plan"
+  exit "$status"
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "clean: removing packages needs root:  sudo bash scripts/clean-machine.sh --system" >&2
+  exit 1
+fi
+apt-get remove "${removal[@]}" || status=1
 exit "$status"

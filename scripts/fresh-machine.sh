@@ -13,7 +13,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
-source "$here/scripts/system-changes.sh"
 mode=${1:-readme}
 case $mode:$# in
   readme:[01] | ci:1 | command:2) ;;
@@ -24,7 +23,12 @@ dir=$(owned_check "$tilvane_fresh_dir")
 owned_make "$dir"
 owned_lock "$dir/.lock"
 
-bash "$here/scripts/install-packages.sh" "${fresh_host_packages[@]}"
+bash "$here/scripts/setup.sh"
+# What a machine of this kind comes with, of what the project uses (the rest of its
+# hundreds of packages changes nothing here): the roots start with these.
+machine_packages=(cmake make ninja-build g++ clang clang-tidy clang-format clangd shellcheck jq pyflakes3
+  googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind llvm xauth x11-utils locales python3 zip unzip
+  e2fsprogs cppcheck bear gdb heaptrack git perl ca-certificates)
 base=$dir/base
 root=$dir/root
 
@@ -50,7 +54,7 @@ if ! [ -f "$base/.ready" ]; then
   unmount_all
   debian_root_make "$base" "$dir/debootstrap.log"
   debian_root_mount "$base"
-  debian_root_install "$base" "$dir/base-packages.log" "${new_machine_packages[@]}" ||
+  debian_root_install "$base" "$dir/base-packages.log" "${machine_packages[@]}" ||
     { tail -20 "$dir/base-packages.log" >&2; exit 1; }
   chroot "$base" apt-get clean
   unmount_all

@@ -1,35 +1,35 @@
 # shellcheck shell=bash
-# Sourced: what this project's commands change on this machine outside the clone and
-# its caches (scripts/cache-folders.sh), each listed once: the scripts that make the
-# change read it here, and scripts/clean-machine.sh takes it away again.
-#   setup_packages        installed by scripts/setup.sh, which both README commands run
-#   setup_locales         enabled in /etc/locale.gen by scripts/setup.sh
-#   guest_host_packages   installed by scripts/guest/build-image.sh (the second command)
-#   fresh_host_packages   installed by scripts/fresh-machine.sh
-#   new_machine_packages  what a new Debian 12 machine of this kind comes with: the
-#                         fresh machine's roots start with these, and clean-machine.sh
-#                         leaves them installed
+# Sourced: what this project changes on this machine outside the clone and its caches
+# (scripts/cache-folders.sh). Only packages: scripts/setup.sh installs them as root, as
+# the dependencies of one small local package of the project's own, and
+# scripts/clean-machine.sh takes them back.
+#   project_packages      every package that the build, the tests, the demo, the
+#                         benchmarks and the project's other scripts need
+#   project_deps_package  the local package that depends on all of them: apt marks what
+#                         it pulls in as installed automatically, and leaves the mark of
+#                         what the machine had before
+#   project_deps_before   the file in that package that names every package the machine
+#                         had before the first install of it (clean-machine.sh keeps them)
 # shellcheck disable=SC2034  # read by the scripts that source this file
 
-setup_packages=(
+project_packages=(
   cmake make ninja-build ccache g++ clang libclang-rt-14-dev clang-format clang-tidy shellcheck jq pyflakes3
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
-  wine wine64 xvfb xauth x11-utils xdotool
-  fonts-ipafont-gothic locales
+  wine wine64 xvfb xauth x11-utils
+  fonts-ipafont-gothic
+  # localedef's sources of the two locales that scripts/locales.sh compiles.
+  locales
   python3 python3-pefile python3-mpmath librsvg2-bin zip unzip
   libassimp-dev assimp-utils assimp-testmodels
   # The model library's CMake files link libz.so, which its package does not pull in.
   zlib1g-dev
+  # The emulated machine: the emulator, what makes its root without root (a user
+  # namespace: newuidmap), and its kernel modules, initramfs and image.
+  qemu-system-x86 mmdebstrap uidmap kmod cpio e2fsprogs
+  # scripts/fresh-machine.sh's Debian roots.
+  debootstrap
 )
-# Wine shows Japanese texts only with a code page 932 locale present; the native text
-# tests also need a comma-decimal locale.
-setup_locales=(ja_JP.UTF-8 de_DE.UTF-8)
 
-# The emulator, and what makes the guest's root, kernel modules, initramfs and image.
-guest_host_packages=(qemu-system-x86 debootstrap busybox-static kmod cpio e2fsprogs)
-
-fresh_host_packages=(debootstrap)
-
-new_machine_packages=(g++ make cmake googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  clang-tidy cppcheck clangd bear gdb valgrind heaptrack git python3 perl ca-certificates)
+project_deps_package=tilvane-build-deps
+project_deps_before=/usr/share/$project_deps_package/installed-before

@@ -8,7 +8,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../cache-folders.sh"
 source "$here/../owned-folder.sh"
 source "$here/../debian-root.sh"
-source "$here/../system-changes.sh"
 # The image's folder is this script's own (marked when made), or not there yet: any
 # other folder is refused before anything is installed, built or deleted.
 dir=$(owned_check "$tilvane_guest_dir")
@@ -18,7 +17,6 @@ dir=$(owned_check "$tilvane_guest_dir")
 # the Japanese locale and font.
 guest_packages=(wine wine32 fonts-wine xvfb x11-utils locales fonts-ipafont-gothic procps)
 
-bash "$here/../install-packages.sh" "${guest_host_packages[@]}"
 
 # One build at a time for each image folder: a second run waits, then finds the image.
 mkdir -p "$(dirname "$dir")"
