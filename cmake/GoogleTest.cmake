@@ -46,7 +46,7 @@ function(tilvane_add_unit_test name source library)
     endif()
     return()
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX native.${name}. PROPERTIES LABELS native)
+  gtest_discover_tests(${name} TEST_PREFIX native.${name}. PROPERTIES LABELS native ENVIRONMENT LOCPATH=${TILVANE_LOCPATH})
   # valgrind models neither the x87 precision control nor the SSE flush modes, and it
   # carries x87 values as doubles: the tests that depend on those (and those named in
   # VALGRIND_SKIP) are left to the plain and sanitized runs.
@@ -54,7 +54,7 @@ function(tilvane_add_unit_test name source library)
   add_test(NAME valgrind.${name}
            COMMAND ${VALGRIND} --error-exitcode=9 --leak-check=full --quiet
                    $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*:SineProduct.*:${skipped})
-  set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind)
+  set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind ENVIRONMENT LOCPATH=${TILVANE_LOCPATH})
 
   # The same sources again, with their library, under AddressSanitizer and UBSan.
   tilvane_library_sources(library_sources library_includes ${library})
@@ -65,5 +65,5 @@ function(tilvane_add_unit_test name source library)
   target_compile_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
   target_link_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
   add_test(NAME sanitized.${name} COMMAND ${name}_sanitized)
-  set_tests_properties(sanitized.${name} PROPERTIES LABELS sanitized)
+  set_tests_properties(sanitized.${name} PROPERTIES LABELS sanitized ENVIRONMENT LOCPATH=${TILVANE_LOCPATH})
 endfunction()

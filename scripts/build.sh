@@ -20,6 +20,7 @@ case ${1:-} in
 esac
 
 bash scripts/setup.sh
+bash scripts/locales.sh
 
 source scripts/background.sh
 trap background_wait_all EXIT

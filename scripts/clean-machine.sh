@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clean-machine.sh [--system]: takes away what this project's commands made on this
-# machine outside the clone: the emulated guest's image, the Wine prefix and the fresh
-# machine's roots (scripts/cache-folders.sh). The image and the roots go through the
+# machine outside the clone: the emulated guest's image, the Wine prefix, the compiled
+# locales and the fresh machine's roots (scripts/cache-folders.sh). The image and the roots go through the
 # deletion guard; the Wine prefix only where the project keeps it by default and when
 # scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
@@ -44,6 +44,12 @@ if fresh=$(owned_check "$tilvane_fresh_dir") && [ -e "$fresh" ]; then
   { debian_root_unmount "$fresh" && owned_remove "$fresh"; } || status=1
 elif [ -z "${fresh:-}" ]; then
   status=1
+fi
+
+# The compiled locales: the folder scripts/locales.sh made and marked.
+if [ -e "$tilvane_locales" ]; then
+  echo "clean: $tilvane_locales ($(size "$tilvane_locales"))"
+  owned_remove "$tilvane_locales" || status=1
 fi
 
 # Wine prefix: scripts/wine-prefix.sh leaves its stamp in the prefix it prepared. One

@@ -6,3 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh"
 export WINEPREFIX=$tilvane_wine_prefix
 export WINEDEBUG=${WINEDEBUG:--all}  # quiet unless a test asks for a channel
 export WINEARCH=win64
+# The Japanese locale, which gives Wine code page 932, is the project's own
+# (scripts/locales.sh).
+export LOCPATH=$tilvane_locales
