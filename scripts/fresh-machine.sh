@@ -7,9 +7,20 @@
 # clone ("command", say the scripts label's tests). It finds what scripts/setup.sh
 # forgets to install, and times the commands as the README reports them. Every log line
 # carries its time. Needs root; the base root is made once into $TILVANE_FRESH_DIR (a
-# folder this script makes and marks, or one it made before) and copied for each run.
+# folder this script makes and marks, or one it made before), and each run's root is made
+# anew from it as one copy.
+#
+# The whole script runs in a mount and process namespace of its own: what it mounts into
+# the roots exists only there, and when it ends, however it ends (Ctrl-C, a kill), every
+# process it started goes with the namespace and every mount with them.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ "${TILVANE_FRESH_NAMESPACE:-}" != "$$" ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "fresh-machine: needs root (it plays a new machine's root)" >&2; exit 2; }
+  # In the new namespace this script is process 1 of a new tree; it names itself so.
+  exec unshare --mount --pid --fork --kill-child --propagation private --mount-proc \
+    env TILVANE_FRESH_NAMESPACE=1 bash "${BASH_SOURCE[0]}" "$@"
+fi
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
