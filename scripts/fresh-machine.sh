@@ -15,12 +15,6 @@
 # process it started goes with the namespace and every mount with them.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ "${TILVANE_FRESH_NAMESPACE:-}" != "$$" ]; then
-  [ "$(id -u)" -eq 0 ] || { echo "fresh-machine: needs root (it plays a new machine's root)" >&2; exit 2; }
-  # In the new namespace this script is process 1 of a new tree; it names itself so.
-  exec unshare --mount --pid --fork --kill-child --propagation private --mount-proc \
-    env TILVANE_FRESH_NAMESPACE=1 bash "${BASH_SOURCE[0]}" "$@"
-fi
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
@@ -31,6 +25,16 @@ case $mode:$# in
 esac
 # The folder is this script's own (marked when made), and one run at a time uses it.
 dir=$(owned_check "$tilvane_fresh_dir")
+if [ "${TILVANE_FRESH_NAMESPACE:-}" = "$$" ]; then
+  # Process 1 gets no signal it has no handler for: Ctrl-C and kill end it, and it all.
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+else
+  [ "$(id -u)" -eq 0 ] || { echo "fresh-machine: needs root (it plays a new machine's root)" >&2; exit 2; }
+  # In the new namespace this script is process 1 of a new tree; it names itself so.
+  exec unshare --mount --pid --fork --kill-child --propagation private --mount-proc \
+    env TILVANE_FRESH_NAMESPACE=1 bash "${BASH_SOURCE[0]}" "$@"
+fi
 owned_make "$dir"
 owned_lock "$dir/.lock"
 

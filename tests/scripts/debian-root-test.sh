@@ -18,7 +18,7 @@ cases=(mounted mounted-as-before)
 if [ $# -eq 0 ]; then
   status=0
   for case in "${cases[@]}"; do
-    unshare --mount --propagation private bash "${BASH_SOURCE[0]}" "$case" || status=1
+    unshare --user --map-root-user --mount --pid --fork --propagation private bash "${BASH_SOURCE[0]}" "$case" || status=1
   done
   if [ "$status" -ne 0 ]; then
     echo "debian-root: the machine's own mounts were not kept"

@@ -5,7 +5,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ -z "${OWNED_TEST_INSIDE:-}" ]; then
-  OWNED_TEST_INSIDE=1 exec unshare --mount --propagation private bash "${BASH_SOURCE[0]}" "$@"
+  OWNED_TEST_INSIDE=1 exec unshare --user --map-root-user --mount --pid --fork --propagation private bash "${BASH_SOURCE[0]}" "$@"
 fi
 source "$here/scripts/owned-folder.sh"
 
