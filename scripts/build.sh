@@ -8,7 +8,8 @@
 #
 # --all builds the three trees whole (every test program, fuzzer and benchmark program
 # besides) and runs no demo, as scripts/test.sh and scripts/bench.sh need; so does
-# TILVANE_NO_DEMO=1 without --all, for the deliverables alone.
+# TILVANE_NO_DEMO=1 without --all, for the deliverables alone. Ctrl-C stops all of it
+# (scripts/background.sh).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -23,7 +24,6 @@ bash scripts/setup.sh
 bash scripts/locales.sh
 
 source scripts/background.sh
-trap background_wait_all EXIT
 background_start wine-prefix scripts/wine-prefix.sh
 
 # The three trees of CMakePresets.json: native (the model tool), x86_64 (the DLLs and the
@@ -38,24 +38,24 @@ declare -A targets=(
 )
 for tree in native x86_64 i686; do
   if [ ! -f "build/$tree/build.ninja" ]; then
-    cmake --preset "$tree" >/dev/null
+    job_run cmake --preset "$tree" >/dev/null
   fi
   if [ "$whole" = 1 ]; then
-    cmake --build "build/$tree"
+    job_run cmake --build "build/$tree"
   else
     # shellcheck disable=SC2086  # a list of target names
-    cmake --build "build/$tree" --target ${targets[$tree]}
+    job_run cmake --build "build/$tree" --target ${targets[$tree]}
   fi
 done
 
 # One zip per profile for users: the DLL and a short text in the profile's code page.
 for profile in "${profiles[@]}"; do
-  bash scripts/package-zip.sh "$profile" "dist/$profile/Tilvane.dll" "dist/Tilvane-$profile.zip"
+  job_run bash scripts/package-zip.sh "$profile" "dist/$profile/Tilvane.dll" "dist/Tilvane-$profile.zip"
 done
 echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"
 echo "build: dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip (for users)"
 background_wait wine-prefix
 if [ "$whole" = 0 ] && [ "${TILVANE_NO_DEMO:-}" != 1 ]; then
-  bash scripts/demo.sh
+  job_run bash scripts/demo.sh
 fi

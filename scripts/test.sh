@@ -1,26 +1,39 @@
 #!/usr/bin/env bash
 # The README's second command: sets the machine up, builds the three trees whole and
 # runs every test of all trees through one ctest run, so that one summary line closes it.
-# The emulated machine's image (the longest chain of the tests) is built beside the
-# test programs, and the Wine prefix beside them too (scripts/build.sh).
+#
+#   bash scripts/test.sh [CTEST OPTIONS]
+#
+# A whole run (no options) starts the emulated machine's image, the longest chain of the
+# tests, first, beside the build of the trees and the Wine prefix (scripts/build.sh);
+# ctest starts as soon as the trees are built, and its fixture guest.image waits for
+# that build (one build of the image at a time) while the other tests run. With options,
+# ctest builds the image as the fixture of the guest tests it runs, if any. Ctrl-C stops
+# all of it (scripts/background.sh).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 
 bash scripts/setup.sh
 source scripts/background.sh
-trap background_wait_all EXIT
-background_start guest-image scripts/guest/build-image.sh
-bash scripts/build.sh --all
-background_wait guest-image
+whole=0
+[ $# -gt 0 ] || whole=1
+if [ "$whole" = 1 ]; then
+  background_start guest-image scripts/guest/build-image.sh
+fi
+job_run bash scripts/build.sh --all
 
 # One CTestTestfile over the three trees: ctest runs them as one suite, a test per
 # core side by side. The tests' properties say which go first and which must wait for
 # each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
-# tests/CMakeLists.txt); the image and the prefix are ready, so their tests find them
-# current at once. A -j given to this script wins over this one.
+# tests/CMakeLists.txt). A -j given to this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
-cd build
-exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+status=0
+job_run ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+# guest.image has waited for the image's build: it is over, and ctest said how it went.
+if [ "$whole" = 1 ]; then
+  background_wait guest-image >/dev/null 2>&1 || true
+fi
+exit "$status"
