@@ -29,6 +29,20 @@ target_precompile_headers(tilvane_gtest_pch PRIVATE <gtest/gtest.h>)
 # sanitized command (tests/native_command) and the fuzz programs (tests/fuzz) use these.
 set(TILVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 
+# ${library}_sanitized: one of our libraries with our libraries that it links, compiled
+# under the sanitizers once for every program that tests it so; whatever links it is
+# compiled and linked under them too.
+function(tilvane_sanitized_library library)
+  if(TARGET ${library}_sanitized)
+    return()
+  endif()
+  tilvane_library_sources(sources includes ${library})
+  add_library(${library}_sanitized STATIC ${sources})
+  target_include_directories(${library}_sanitized PUBLIC ${includes})
+  target_compile_options(${library}_sanitized PUBLIC ${TILVANE_SANITIZER_FLAGS})
+  target_link_options(${library}_sanitized PUBLIC ${TILVANE_SANITIZER_FLAGS})
+endfunction()
+
 # One test program from one source against one library. Natively it is registered
 # case by case, and again as a whole under valgrind and as a sanitizer build; under
 # Wine each program is one test (every Wine start costs a second).
@@ -56,14 +70,14 @@ function(tilvane_add_unit_test name source library)
                    $<TARGET_FILE:${name}> --gtest_filter=-ExactArithmetic.*:SineProduct.*:${skipped})
   set_tests_properties(valgrind.${name} PROPERTIES LABELS valgrind ENVIRONMENT LOCPATH=${TILVANE_LOCPATH})
 
-  # The same sources again, with their library, under AddressSanitizer and UBSan.
-  tilvane_library_sources(library_sources library_includes ${library})
-  add_executable(${name}_sanitized ${source} ${library_sources})
+  # The same source again under AddressSanitizer and UBSan, against its library built
+  # once under them. The test's own code is not under test: -O1 compiles it in half the
+  # time, and the sanitizers check at least as much there as at -O3.
+  tilvane_sanitized_library(${library})
+  add_executable(${name}_sanitized ${source})
   target_compile_definitions(${name}_sanitized PRIVATE ${arg_DEFINITIONS})
-  target_include_directories(${name}_sanitized PRIVATE ${library_includes})
-  target_link_libraries(${name}_sanitized PRIVATE ${TILVANE_GTEST})
-  target_compile_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
-  target_link_options(${name}_sanitized PRIVATE ${TILVANE_SANITIZER_FLAGS})
+  target_compile_options(${name}_sanitized PRIVATE -O1)
+  target_link_libraries(${name}_sanitized PRIVATE ${library}_sanitized ${TILVANE_GTEST})
   add_test(NAME sanitized.${name} COMMAND ${name}_sanitized)
   set_tests_properties(sanitized.${name} PROPERTIES LABELS sanitized ENVIRONMENT LOCPATH=${TILVANE_LOCPATH})
 endfunction()

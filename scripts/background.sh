@@ -101,7 +101,7 @@ background_wait() {
     tail -n 30 "build/$name.log" >&2
     return "$status"
   fi
-  if [ -n "$waited" ]; then
+  if [ -n "$waited" ] && [ "$((SECONDS - waited))" -gt 0 ]; then
     echo "$name: ready, in $seconds s; waited $((SECONDS - waited)) s for it"
   else
     echo "$name: ready, in $seconds s beside the build"

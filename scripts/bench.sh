@@ -22,6 +22,7 @@ if [ ! -f "$tree/build.ninja" ]; then
 fi
 cmake --build "$tree" >/dev/null
 cmake --build build/i686 --target tilvane_en-311_symbols tilvane_ja-240_symbols >/dev/null
+cmake --build build/x86_64 --target tilvane-bench-command >/dev/null
 
 source scripts/owned-folder.sh
 results=$(owned_temp)

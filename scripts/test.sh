@@ -26,12 +26,18 @@ job_run bash scripts/build.sh --all
 # One CTestTestfile over the three trees: ctest runs them as one suite, a test per
 # core side by side. The tests' properties say which go first and which must wait for
 # each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
-# tests/CMakeLists.txt). A -j given to this script wins over this one.
+# tests/CMakeLists.txt). While the image is still being built, one test more: the
+# image's build takes a core, and guest.image, which waits for it, none. A -j given to
+# this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
+parallel=$(nproc)
+if [ "$whole" = 1 ] && [ ! -s build/guest-image.status ]; then
+  parallel=$((parallel + 1))
+fi
 status=0
-job_run ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+job_run ctest --test-dir build --output-on-failure --parallel "$parallel" "$@" || status=$?
 # guest.image has waited for the image's build: it is over, and ctest said how it went.
 if [ "$whole" = 1 ]; then
   background_wait guest-image >/dev/null 2>&1 || true

@@ -18,7 +18,8 @@ foreach(variant IN LISTS TEST_HOST_VARIANTS)
       endif()
     endif()
   endforeach()
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/testhost_${variant}.def "${def}")
+  # Written only when it changes, so that a new configure relinks nothing.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/testhost_${variant}.def CONTENT "${def}")
   add_library(testhost_${variant} SHARED $<TARGET_OBJECTS:testhost_stub>
               ${CMAKE_CURRENT_BINARY_DIR}/testhost_${variant}.def)
   set_target_properties(testhost_${variant} PROPERTIES PREFIX "" OUTPUT_NAME testhost_${variant}

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "exact_arithmetic.h"
 #include "field_text_rows.h"
 #include "float_bits.h"
 #include "host_test_support.h"

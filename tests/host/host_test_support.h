@@ -10,7 +10,7 @@
 #include "dialog_driver.h"
 #include "host_calls.h"
 #include "plugin_module.h"
-#include "uv_transform.h"
+#include "uv_types.h"  // TransformParams, UvCoord; no header of a profile: one build serves both
 
 // The profile's user-visible values, written here by hand, independently of the
 // plug-in's own profile header, so that a slip there shows; the texts are the bytes
