@@ -17,6 +17,9 @@ project_packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
   wine wine64 xvfb xauth x11-utils
+  # Wine's own fonts: Marlett, whose letters Wine draws as the caption's buttons (without
+  # it the close box comes out as the letter r of another font).
+  fonts-wine
   fonts-ipafont-gothic
   # localedef's sources of the two locales that scripts/locales.sh compiles.
   locales
