@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # clean-machine.sh [--system]: takes away what this project's commands made on this
 # machine outside the clone: the emulated guest's image, the Wine prefix, the compiled
-# locales and the fresh machine's roots (scripts/cache-folders.sh). The image and the roots go through the
-# deletion guard; the Wine prefix only where the project keeps it by default and when
-# scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
+# locales and the fresh machine's roots (scripts/cache-folders.sh). The image, the locales
+# and the roots go through the deletion guard; the Wine prefix only where the project
+# keeps it by default and when scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
 # Packages are system-wide, and a machine may have had them before: this prints apt's
 # plan to remove those that scripts/setup.sh installed and nothing else; --system (as
