@@ -15,9 +15,10 @@ wine_screen=1024x768x24
 winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
 # Wine's own fonts (fonts-wine). Debian's Wine 8 loads none of them from this, its own
-# folder (a font trace lists none), but does from a prefix's Fonts folder: without
-# Marlett, whose letters Wine draws as the caption's buttons, the close box is the
-# letter r of another font, and without Tahoma the dialogs have no font of their own.
+# folder (a font trace lists none), but does from a prefix's Fonts folder. Among them
+# are Marlett, whose letters Wine draws as the caption's buttons (without it the close
+# box is the letter r of another font), and Tahoma, which wine-settings.reg maps the
+# dialog's face to.
 wine_fonts=/usr/share/wine/fonts
 
 # wine_prepare_prefix REG: makes the prefix of WINEPREFIX (for WINEARCH), links Wine's
