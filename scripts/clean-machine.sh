@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # clean-machine.sh [--system]: takes away what this project's commands made on this
 # machine outside the clone: the emulated guest's image, the Wine prefix, the compiled
-# locales and the fresh machine's roots (scripts/cache-folders.sh). The image and the roots go through the
-# deletion guard; the Wine prefix only where the project keeps it by default and when
-# scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
+# locales and the fresh machine's roots (scripts/cache-folders.sh). The image, the locales
+# and the roots go through the deletion guard; the Wine prefix only where the project
+# keeps it by default and when scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
 # Packages are system-wide, and a machine may have had them before: this prints apt's
 # plan to remove those that scripts/setup.sh installed and nothing else; --system (as
@@ -84,13 +84,8 @@ if ! dpkg-query -W -f='${db:Status-Abbrev}' "$project_deps_package" 2>/dev/null 
   echo "clean: $project_deps_package is not installed: no package to remove"
   exit "$status"
 fi
-removal=("$project_deps_package")
-while read -r package; do
-  bare=${package%:"$(dpkg --print-architecture)"}
-  grep -qxF -e "$package" -e "$bare" "$project_deps_before" && continue
-  [ "$(dpkg-query -W -f='${Essential}' "$package" 2>/dev/null)" = yes ] && continue
-  removal+=("$package")
-done < <(apt-get -s remove --autoremove "$project_deps_package" | awk '$1 == "Remv" && $2 != "'"$project_deps_package"'" { print $2 }')
+mapfile -t removal < <(apt-get -s remove --autoremove "$project_deps_package" |
+  project_removals "$project_deps_before")
 # Removing a package removes what depends on it: the plan must hold nothing else.
 plan=$(apt-get -s remove "${removal[@]}")
 unexpected=$(awk '$1 == "Remv" { print $2 }' <<< "$plan" | grep -vxF -f <(printf '%s\n' "${removal[@]}") || true)

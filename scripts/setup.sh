@@ -12,17 +12,26 @@ source "$here/scripts/system-changes.sh"
 source "$here/scripts/owned-folder.sh"
 
 installed() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^ii'; }
-depends=$(printf '%s, ' "${project_packages[@]}")
-depends=${depends%, }
-missing=()
-for p in "${project_packages[@]}"; do installed "$p" || missing+=("$p"); done
-if [ ${#missing[@]} -eq 0 ] && installed "$project_deps_package" &&
-  [ "$(dpkg-query -W -f='${Depends}' "$project_deps_package")" = "$depends" ]; then
-  exit 0
+# Current when every package is installed and the local package depends on each (it may
+# depend on more: a checkout of another branch installed it).
+missing=() undeclared=()
+if installed "$project_deps_package"; then
+  declared=$(dpkg-query -W -f='${Depends}' "$project_deps_package" | tr -d ' ' | tr ',' '\n')
+else
+  declared=
 fi
+for p in "${project_packages[@]}"; do
+  installed "$p" || missing+=("$p")
+  grep -qxF "$p" <<< "$declared" || undeclared+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && [ ${#undeclared[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "setup: packages are missing (${missing[*]:-none; $project_deps_package is not current})." >&2
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: packages missing: ${missing[*]}" >&2
+  else
+    echo "setup: $project_deps_package is to depend on ${undeclared[*]} too" >&2
+  fi
   echo "setup: as root, run once:  sudo bash scripts/setup.sh   (in $here)" >&2
   exit 1
 fi
@@ -41,6 +50,7 @@ else
   dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^.i/ { print $2 }' |
     sort > "$package/$project_deps_before"
 fi
+depends=$(printf '%s, ' "${project_packages[@]}")
 cat > "$package/DEBIAN/control" <<CONTROL
 Package: $project_deps_package
 Version: 1.$(date +%s)
@@ -48,7 +58,7 @@ Architecture: all
 Section: devel
 Priority: optional
 Maintainer: the Tilvane authors <tilvane@localhost>
-Depends: $depends
+Depends: ${depends%, }
 Description: what the Tilvane project's build and tests need
  Installed by the project's scripts/setup.sh; its scripts/clean-machine.sh --system
  removes it and what only it needed, except what the machine had before.

@@ -506,17 +506,19 @@ def in_guest(profiles, lines_of):
     """One boot: each profile's terms program and the lines lines_of(profile) gives; the
     output, and whether every line exited 0."""
     payload = owned_folder("owned_temp").strip()
-    lines = ["wine --version"]
-    for profile in profiles:
-        shutil.copy(terms_program("guest", profile), payload)
-        lines += lines_of(profile, payload)
-    with open(os.path.join(payload, "run.sh"), "w") as f:
-        f.write("set -e\n" + "\n".join(lines) + "\n")
-    # One boot; emulation is slow, and slower still on a busy machine.
-    env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
-    out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "run.sh"],
-                         capture_output=True, text=True, env=env)
-    owned_folder("owned_remove", payload)
+    try:  # the folder goes also when the run fails or is stopped
+        lines = ["wine --version"]
+        for profile in profiles:
+            shutil.copy(terms_program("guest", profile), payload)
+            lines += lines_of(profile, payload)
+        with open(os.path.join(payload, "run.sh"), "w") as f:
+            f.write("set -e\n" + "\n".join(lines) + "\n")
+        # One boot; emulation is slow, and slower still on a busy machine.
+        env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
+        out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "run.sh"],
+                             capture_output=True, text=True, env=env)
+    finally:
+        owned_folder("owned_remove", payload)
     return out.returncode == 0, out.stdout, out.stderr
 
 

@@ -17,6 +17,9 @@ project_packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
   googletest libgtest-dev libbenchmark-dev valgrind libmpfr-dev llvm
   wine wine64 xvfb xauth x11-utils
+  # Wine's own fonts: Marlett, whose letters Wine draws as the caption's buttons (without
+  # it the close box comes out as the letter r of another font).
+  fonts-wine
   fonts-ipafont-gothic
   # localedef's sources of the two locales that scripts/locales.sh compiles.
   locales
@@ -33,3 +36,19 @@ project_packages=(
 
 project_deps_package=tilvane-build-deps
 project_deps_before=/usr/share/$project_deps_package/installed-before
+
+# project_removals BEFORE: reads apt's simulated plan for removing the local package with
+# what it alone needed (its "Remv" lines) and prints the local package, then each other
+# package of the plan that is not named in the file BEFORE (a name with or without the
+# machine's architecture) and is not essential.
+project_removals() {
+  local package arch
+  arch=$(dpkg --print-architecture)
+  echo "$project_deps_package"
+  awk '$1 == "Remv" { print $2 }' | while read -r package; do
+    [ "$package" = "$project_deps_package" ] && continue
+    grep -qxF -e "$package" -e "${package%:"$arch"}" -e "$package:$arch" "$1" && continue
+    [ "$(dpkg-query -W -f='${Essential}' "$package" 2>/dev/null)" = yes ] && continue
+    echo "$package"
+  done
+}

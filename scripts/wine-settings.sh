@@ -16,12 +16,22 @@ wine_screen=1024x768x24
 # shellcheck disable=SC1003  # tr reads '\\' as one backslash
 winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
 
-# wine_prepare_prefix REG: makes the prefix of WINEPREFIX (for WINEARCH), then puts the
-# registry settings of the file REG into it. Needs a display.
+# Wine's own fonts (fonts-wine). Debian's Wine 8 loads none of them from this, its own
+# folder (a font trace lists none), but does from a prefix's Fonts folder. Among them
+# are Marlett, whose letters Wine draws as the caption's buttons (without it the close
+# box is the letter r of another font), and Tahoma, which wine-settings.reg maps the
+# dialog's face to.
+wine_fonts=/usr/share/wine/fonts
+
+# wine_prepare_prefix REG: makes the prefix of WINEPREFIX (for WINEARCH), links Wine's
+# own fonts into it, then puts the registry settings of the file REG into it. Needs a
+# display.
 wine_prepare_prefix() {
   local reg
+  [ -f "$wine_fonts/marlett.ttf" ] || { echo "no $wine_fonts/marlett.ttf: install fonts-wine" >&2; return 1; }
   wineboot --init || true  # a package script it cannot run is no reason to stop
   wineserver -w
+  ln -sf "$wine_fonts"/* "$WINEPREFIX/drive_c/windows/Fonts/"
   # regedit reads the settings as UTF-16, the form that keeps the Japanese face name.
   reg=$(mktemp --suffix=.reg)
   sed 's/$/\r/' "$1" | iconv -f UTF-8 -t UTF-16 > "$reg"

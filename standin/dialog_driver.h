@@ -6,7 +6,7 @@
 // waiting, so each step sees the effect of the one before.
 //
 // Script: one step per line (or separated by ';'); the steps are listed in
-// docs/mesh-format.md ("Driving the dialog") and read by the verb table in
+// docs/standin-host.md ("Driving the dialog") and read by the verb table in
 // dialog_driver.cpp.
 #pragma once
 #include <windows.h>

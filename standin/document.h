@@ -1,6 +1,6 @@
 // The stand-in host's in-memory document: objects with faces of any corner count,
 // their UVs and the UV corner selection, read from a small mesh text (see
-// docs/mesh-format.md). Host answers out of the usual range (negative counts, a null
+// docs/standin-host.md). Host answers out of the usual range (negative counts, a null
 // object) are written into the text too.
 #pragma once
 #include <stdint.h>

@@ -1,5 +1,7 @@
-// The texts a user may type into a field, each with what atof's reading of it gives
-// (a double) and what the dialog stores (that double rounded to float, as bits). The
+// The texts a user may type into a field, each with the double that the dialog reads
+// from it (ConvertFieldText, number_text.h: the decimal form alone, where the C
+// library's atof also reads hexadecimal and the words inf and nan) and what the dialog
+// stores (that double rounded to float, as bits). The
 // conversion's own tests, the reference model's tests and the dialogs of both DLLs are
 // all held to these rows.
 // The rows check: plain decimals, and a text whose double is a tie between two floats
@@ -14,7 +16,7 @@
 
 struct FieldTextRow {
     const char* text;
-    double read;      // atof's reading of the first 63 characters
+    double read;      // the decimal reading of the first 63 characters
     uint32_t stored;  // the read value rounded to float
 };
 

@@ -3,7 +3,7 @@
 
 usage: check-docs.py [ROOT]
 
-- docs/mesh-format.md: the example is the real standin/samples/demo.mesh, byte for
+- docs/standin-host.md: the example is the real standin/samples/demo.mesh, byte for
   byte; each table of verbs lists exactly the verbs of the reader's own verb table
   (kMeshVerbs in standin/document.cpp, kDriverVerbs in standin/dialog_driver.cpp), and
   the table of names lists exactly the names of the dialog's controls (kControlNames).
@@ -20,7 +20,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parents[2])
-PAGE = "docs/mesh-format.md"
+PAGE = "docs/standin-host.md"
 SAMPLE = "standin/samples/demo.mesh"
 
 

@@ -39,9 +39,10 @@ static void PointAtField(HWND dialog, int id) {
     SendMessageA(field, EM_SETSEL, 0, -1);
 }
 
-// Reads the seven fields in order. An empty field refuses OK silently, as does a
-// number too large for a float (an infinity would turn every selected corner into
-// garbage); the refused field is pointed at. Only a complete OK stores anything.
+// Reads the seven fields in order. An empty field refuses OK silently and leaves the
+// dialog as it is; a number too large for a float (an infinity would turn every
+// selected corner into garbage) refuses it too, and that field is pointed at. Only a
+// complete OK stores anything.
 static void AcceptFields(HWND dialog) {
     TransformParams typed = {};
     FloatingPointControl hostControl;

@@ -33,7 +33,7 @@ static void GatherSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obje
             continue;  // no room to read this face: it takes no part in the mean
         }
         if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {
-            continue;  // the buffer still holds another face's corners
+            continue;  // the buffer holds no corners of this face: zeros, another face's, or unwritten memory
         }
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {
@@ -55,7 +55,7 @@ static void ApplyToSelectedCorners(DocHandle doc, int objectIndex, ObjHandle obj
             continue;  // never hand back coordinates the host did not give us
         }
         if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {
-            continue;  // writing back another face's corners would overwrite this one's
+            continue;  // writing the buffer back would put what it holds (not this face's corners) into it
         }
         for (int corner = 0; corner < cornerCount; ++corner) {
             if (host->MQDoc_IsSelectUVVertex(doc, objectIndex, face, corner)) {

@@ -217,7 +217,7 @@ Mean SelectionMean(Profile profile, const Corner* corners, int count) {
 }
 
 double FieldTextValue(const char* text) {
-    // atof: white space, then the longest decimal number; at most 63 characters are read.
+    // White space, then the longest decimal number; at most 63 characters are read.
     static const std::regex kNumber("^[ \t\n\v\f\r]*([+-]?([0-9]+[.]?[0-9]*|[.][0-9]+)([eE][+-]?[0-9]+)?)");
     std::string field(text, strnlen(text, 63));
     std::smatch match;

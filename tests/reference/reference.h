@@ -57,7 +57,8 @@ Corner Transform(Profile profile, Corner corner, const Params& params);
 // arrive, then divided by the count in the profile's way.
 Mean SelectionMean(Profile profile, const Corner* corners, int count);
 
-// What the dialog stores for a typed text: the atof reading of at most its first 63
+// What the dialog stores for a typed text: the decimal reading (as atof reads the
+// decimal form; hexadecimal and inf or nan read as 0) of at most its first 63
 // characters, then rounded to float.
 double FieldTextValue(const char* text);
 float StoredFieldValue(const char* text);

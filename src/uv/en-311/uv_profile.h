@@ -1,4 +1,4 @@
-// en-311: the radian angle, the cosine and the sine are all floats (rotation/rotation.h).
+// en-311's prepared transform; its rotation terms are in rotation/rotation.h.
 #pragma once
 #include "double_pair.h"
 

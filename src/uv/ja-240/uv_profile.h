@@ -1,14 +1,13 @@
-// ja-240: the radian angle stays double, the sine stays in extended precision
-// (rotation/rotation.h); only the cosine is narrowed to float.
+// ja-240's prepared transform; its rotation terms are in rotation/rotation.h.
 #pragma once
 #include "double_pair.h"
 
 // A run's transform, its floats widened once for all its corners (exact), and the
 // rotation terms in the form the per-corner products take them, each pair 16-byte
 // aligned so that it never straddles two cache lines. c widened (exact). s by its first
-// 53 significand bits, and cut into parts of 26, 27 and 11 bits (s = high + middle + low
-// exactly), each with the sign of s: lane 0 holds the parts of s, lane 1 those of −s,
-// as new u needs +dv·s and new v needs −du·s.
+// 53 significand bits, and in the three parts that CutSine (uv_rounding.cpp) makes,
+// each with the sign of s: lane 0 holds the parts of s, lane 1 those of −s, as new u
+// needs +dv·s and new v needs −du·s.
 struct PreparedTransform {
     DoublePair center;
     DoublePair move;
