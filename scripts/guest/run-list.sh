@@ -4,10 +4,6 @@
 passed=0 failed=0
 uptime_seconds() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up $(uptime_seconds) s when the programs start"
-# On a busy build machine the X server can take longer to come up than the guest's
-# start-up waits for it; a window made before then fails.
-timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done' ||
-  echo "guest: the X server did not answer within 120 s"
 # After a line that failed, whatever Wine it left behind is ended, so that a program
 # stopped by its watchdog cannot make the next one fail too.
 while IFS= read -r line; do
