@@ -35,27 +35,34 @@ start=$SECONDS
 # Each step's time, for the log of the test that builds the image.
 step_start=$SECONDS
 step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
+# The root's files belong to root and the other users of the guest. An ordinary
+# account makes them in a user namespace where it is root and its subordinate ids
+# (/etc/subuid) are the other users; it dies with this script (--pdeathsig).
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --pdeathsig TERM "$@"
+  else
+    unshare --map-root-user --map-auto setpriv --pdeathsig TERM "$@"
+  fi
+}
+
 # Everything is made in a folder of this script's own beside the image, which replaces
 # the image when it is complete. A run stopped by kill -9 may have left mmdebstrap's
-# root in it, owned by the namespace's users: an ordinary account deletes that from a
-# namespace like the one that made it.
+# root in it, which only the namespace's root can delete.
 work="$dir.work"
 owned_check "$work" > /dev/null
 debian_root_unmount "$work"  # what an older version of this script left mounted
-if [ "$(id -u)" -ne 0 ] && [ -d "$work/tmp" ]; then
-  unshare --map-root-user --map-auto rm -rf --one-file-system "$work/tmp"
-fi
+[ ! -d "$work/tmp" ] || as_root rm -rf --one-file-system "$work/tmp"
 owned_remove "$work"
 owned_make "$work"
 mkdir "$work/tmp"
 
 # The root and its image. Every package script runs here natively (none of the guest's
-# needs 32-bit execution). Each long step dies with this script (--pdeathsig):
-# mmdebstrap then deletes its root, and the namespace goes with it.
+# needs 32-bit execution). When this script ends early, mmdebstrap deletes its root.
 mapfile -t sources < <(debian_sources "$debian_suite" | while read -r uri release; do
   echo "deb $uri $release main"; done)
 # shellcheck disable=SC2016  # the hook's shell expands them
-setpriv --pdeathsig TERM env GUEST_WORK="$work" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
+as_root env GUEST_WORK="$work" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
   mmdebstrap --mode=unshare --variant=essential --architectures=amd64,i386 \
     --include="$(IFS=,; echo "${guest_packages[*]}")" --dpkgopt=force-unsafe-io \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \

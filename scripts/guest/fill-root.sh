@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # fill-root.sh ROOT: the last step of mmdebstrap's making of the guest's root (its
-# customize hook, build-image.sh), run inside mmdebstrap's user and mount namespace,
-# where this script is root and ROOT's files have their owners as the guest sees them.
+# customize hook, build-image.sh), run as root in mmdebstrap's mount namespace (root
+# of a user namespace for an ordinary account), where ROOT's files have their owners
+# as the guest sees them.
 # Sets the root up, fetches the kernel and busybox into GUEST_WORK (nothing of either is
 # installed in the root), and writes the root image GUEST_WORK/root.img from ROOT.
 set -euo pipefail
