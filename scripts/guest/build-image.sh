@@ -7,6 +7,8 @@
 # namespace of its own, where fill-root.sh writes the image from it.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# depmod and modprobe, which an ordinary account's PATH leaves out.
+PATH=$PATH:/usr/sbin:/sbin
 source "$here/../cache-folders.sh"
 source "$here/../owned-folder.sh"
 source "$here/../debian-root.sh"
