@@ -30,7 +30,7 @@ rm -rf "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/archives/*.deb "$root"/
 view="$work/view"
 mkdir "$view"
 mount --bind "$root" "$view"
-mount -t tmpfs tmpfs "$view/dev"
+mount -t tmpfs -o mode=755 tmpfs "$view/dev"
 truncate -s 8G "$work/root.img"
 mkfs.ext4 -q -F -L guest -d "$view" "$work/root.img"
 umount "$view/dev" "$view"
