@@ -5,6 +5,9 @@
 # exit code (non-zero when any line failed) in its result.
 uptime_seconds() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up $(uptime_seconds) s when the programs start"
+# One Wine server, and the Windows services it starts with the first program, for every
+# program of the boot: started anew for each, they cost seconds of the emulated processor.
+wineserver -p
 
 run_part() {
   local passed=0 failed=0 line start verdict tenths
@@ -22,6 +25,7 @@ run_part() {
       failed=$((failed + 1))
       wineserver -k 2>/dev/null
       wineserver -w 2>/dev/null
+      wineserver -p
     fi
     tenths=$((($(date +%s%N) - start) / 100000000))
     echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
@@ -30,9 +34,12 @@ run_part() {
   [ "$failed" -eq 0 ]
 }
 
+# Into a file, then onto the console: the Wine services started by a part's first
+# program live on and hold its output open.
 while IFS= read -r part; do
   echo "guest: part $part"
-  (cd "$part" && run_part) 2>&1 | tee "$part/output.log"
-  echo "${PIPESTATUS[0]}" > "$part/result"
+  (cd "$part" && run_part) > "$part/output.log" 2>&1 < /dev/null
+  echo $? > "$part/result"
+  cat "$part/output.log"
 done < parts.txt
 echo "guest: every part ran; up $(uptime_seconds) s"
