@@ -39,17 +39,17 @@ step_start=$SECONDS
 step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 # The root's files belong to root and the other users of the guest. An ordinary
 # account makes them in a user namespace where it is root and its subordinate ids
-# (/etc/subuid) are the other users; it dies with this script (--pdeathsig).
+# (/etc/subuid) are the other users. Each such command runs in a process namespace of
+# its own, which goes whole when this script ends, however it ends (Ctrl-C, a kill):
+# nothing of it runs on.
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --pdeathsig TERM "$@"
-  else
-    unshare --map-root-user --map-auto setpriv --pdeathsig TERM "$@"
-  fi
+  local user=()
+  [ "$(id -u)" -eq 0 ] || user=(--map-root-user --map-auto)
+  setpriv --pdeathsig KILL unshare "${user[@]}" --pid --fork --kill-child "$@"
 }
 
 # Everything is made in a folder of this script's own beside the image, which replaces
-# the image when it is complete. A run stopped by kill -9 may have left mmdebstrap's
+# the image when it is complete. A stopped run may have left mmdebstrap's
 # root in it, which only the namespace's root can delete.
 work="$dir.work"
 owned_check "$work" > /dev/null
@@ -60,7 +60,7 @@ owned_make "$work"
 mkdir "$work/tmp"
 
 # The root and its image. Every package script runs here natively (none of the guest's
-# needs 32-bit execution). When this script ends early, mmdebstrap deletes its root.
+# needs 32-bit execution). A stopped run leaves mmdebstrap's root to the next one.
 mapfile -t sources < <(debian_sources "$debian_suite" | while read -r uri release; do
   echo "deb $uri $release main"; done)
 # shellcheck disable=SC2016  # the hook's shell expands them
