@@ -6,6 +6,11 @@
 # Needs no root and mounts nothing on this machine: mmdebstrap makes the root in a user
 # namespace of its own, where fill-root.sh writes the image from it.
 set -euo pipefail
+# Started in the background (scripts/test.sh), a script ignores Ctrl-C and cannot undo
+# that itself: it starts again with Ctrl-C stopping it, as in the foreground.
+if [ -z "${TILVANE_IMAGE_SIGNALS:-}" ]; then
+  TILVANE_IMAGE_SIGNALS=default exec env --default-signal=INT "$BASH" "${BASH_SOURCE[0]}" "$@"
+fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # depmod and modprobe, which an ordinary account's PATH leaves out.
 PATH=$PATH:/usr/sbin:/sbin
