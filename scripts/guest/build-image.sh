@@ -44,32 +44,32 @@ step_start=$SECONDS
 step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 # The root's files belong to root and the other users of the guest. An ordinary
 # account makes them in a user namespace where it is root and its subordinate ids
-# (/etc/subuid) are the other users. Each such command runs in a process namespace of
-# its own, which goes whole when this script ends, however it ends (Ctrl-C, a kill):
-# nothing of it runs on.
+# (/etc/subuid) are the other users. Each such command runs in a process and mount
+# namespace of its own, which goes whole when this script ends, however it ends
+# (Ctrl-C, a kill): nothing of it runs on.
 as_root() {
   local user=()
   [ "$(id -u)" -eq 0 ] || user=(--map-root-user --map-auto)
-  setpriv --pdeathsig KILL unshare "${user[@]}" --pid --fork --kill-child "$@"
+  setpriv --pdeathsig KILL unshare "${user[@]}" --mount --pid --fork --kill-child "$@"
 }
 
 # Everything is made in a folder of this script's own beside the image, which replaces
-# the image when it is complete. A stopped run may have left mmdebstrap's
-# root in it, which only the namespace's root can delete.
+# the image when it is complete.
 work="$dir.work"
 owned_check "$work" > /dev/null
 debian_root_unmount "$work"  # what an older version of this script left mounted
-[ ! -d "$work/tmp" ] || as_root rm -rf --one-file-system "$work/tmp"
 owned_remove "$work"
 owned_make "$work"
 mkdir "$work/tmp"
 
 # The root and its image. Every package script runs here natively (none of the guest's
-# needs 32-bit execution). A stopped run leaves mmdebstrap's root to the next one.
+# needs 32-bit execution). mmdebstrap's root is in memory, in a file system of the
+# namespace's own: however the build ends, none of it is left for the account to delete.
 mapfile -t sources < <(debian_sources "$debian_suite" | while read -r uri release; do
   echo "deb $uri $release main"; done)
-# shellcheck disable=SC2016  # the hook's shell expands them
-as_root env GUEST_WORK="$work" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
+# shellcheck disable=SC2016  # the hook's shell and sh -c expand them
+as_root sh -c 'mount -t tmpfs -o size=6g tmpfs "$1" && shift && exec "$@"' sh "$work/tmp" \
+  env GUEST_WORK="$work" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
   mmdebstrap --mode=unshare --variant=essential --architectures=amd64,i386 \
     --include="$(IFS=,; echo "${guest_packages[*]}")" --dpkgopt=force-unsafe-io \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
