@@ -17,13 +17,17 @@ guest_boot() {
   # one other core busy, against 81 s either way with one processor.
   # On a starved host the kernel's check of the emulated timer fails and it panics at
   # boot (no_timer_check skips that check, as for any virtual machine).
-  timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
+  # The emulator goes with the shell that started it, however that ends (Ctrl-C, a
+  # kill): timeout, in a process group of its own, hears of it only by --pdeathsig, and
+  # the shell waits for it with wait, which a Ctrl-C ends at once.
+  setpriv --pdeathsig TERM timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
     qemu-system-x86_64 -machine q35 -accel tcg -cpu max,-smap -m 2048 -smp 1 \
       -kernel "$image/vmlinuz" -initrd "$image/initrd" \
       -append "console=ttyS0 quiet loglevel=3 panic=1 no_timer_check" \
       -drive file="$image/root.img",format=raw,if=virtio "${snapshot[@]}" \
       -virtfs local,path="$share",mount_tag=payload,security_model=none,id=payload \
-      -display none -monitor none -serial stdio -nic none -no-reboot < /dev/null || rc=$?
+      -display none -monitor none -serial stdio -nic none -no-reboot < /dev/null &
+  wait $! || rc=$?
   if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
     echo "guest: stopped after ${TILVANE_GUEST_TIMEOUT:-600} s" >&2
     return 124

@@ -1,10 +1,8 @@
 #!/bin/bash
-# Run once inside the guest while its image is built: finishes any package script that
-# could not run on the build machine, then makes the Wine prefix. The prefix is 32-bit
-# only: the guest runs nothing else, and one architecture halves its making.
+# Run once inside the guest while its image is built: makes the Wine prefix, which
+# takes 32-bit execution. The prefix is 32-bit only: the guest runs nothing else, and
+# one architecture halves its making.
 set -euo pipefail
-DEBIAN_FRONTEND=noninteractive dpkg --configure -a
-rm -f /usr/sbin/policy-rc.d
 export WINEARCH=win32
 # The same settings as the build machine's prefix (fonts, window frames, crashes).
 # shellcheck source=SCRIPTDIR/../wine-settings.sh  # installed there by build-image.sh

@@ -1,30 +1,45 @@
 #!/bin/bash
-# Inside the guest: runs each line of programs.txt in turn, bounded in time, prints a
-# verdict per line with the seconds it took, and fails when any line failed.
-passed=0 failed=0
+# Inside the guest: runs the parts that parts.txt names (run-boot.sh), each in its own
+# folder: every line of its programs.txt in turn, bounded in time, with a verdict per
+# line and the seconds it took. Leaves what the part printed in its output.log and its
+# exit code (non-zero when any line failed) in its result.
 uptime_seconds() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up $(uptime_seconds) s when the programs start"
-# On a busy build machine the X server can take longer to come up than the guest's
-# start-up waits for it; a window made before then fails.
-timeout 120 sh -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.5; done' ||
-  echo "guest: the X server did not answer within 120 s"
-# After a line that failed, whatever Wine it left behind is ended, so that a program
-# stopped by its watchdog cannot make the next one fail too.
-while IFS= read -r line; do
-  [ -n "$line" ] || continue
-  echo "guest: run: $line"
-  start=$(date +%s%N)
-  if timeout -k 10 800 bash -c "$line" < /dev/null; then
-    verdict=PASS
-    passed=$((passed + 1))
-  else
-    verdict="FAIL (exit $?)"
-    failed=$((failed + 1))
-    wineserver -k 2>/dev/null
-    wineserver -w 2>/dev/null
-  fi
-  tenths=$((($(date +%s%N) - start) / 100000000))
-  echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
-done < programs.txt
-echo "guest: $passed of $((passed + failed)) programs passed; up $(uptime_seconds) s"
-[ "$failed" -eq 0 ]
+# One Wine server, and the Windows services it starts with the first program, for every
+# program of the boot: started anew for each, they cost seconds of the emulated processor.
+wineserver -p
+
+run_part() {
+  local passed=0 failed=0 line start verdict tenths
+  # After a line that failed, whatever Wine it left behind is ended, so that a program
+  # stopped by its watchdog cannot make the next one fail too.
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    echo "guest: run: $line"
+    start=$(date +%s%N)
+    if timeout -k 10 800 bash -c "$line" < /dev/null; then
+      verdict=PASS
+      passed=$((passed + 1))
+    else
+      verdict="FAIL (exit $?)"
+      failed=$((failed + 1))
+      wineserver -k 2>/dev/null
+      wineserver -w 2>/dev/null
+      wineserver -p
+    fi
+    tenths=$((($(date +%s%N) - start) / 100000000))
+    echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
+  done < programs.txt
+  echo "guest: $passed of $((passed + failed)) programs passed"
+  [ "$failed" -eq 0 ]
+}
+
+# Into a file, then onto the console: the Wine services started by a part's first
+# program live on and hold its output open.
+while IFS= read -r part; do
+  echo "guest: part $part"
+  (cd "$part" && run_part) > "$part/output.log" 2>&1 < /dev/null
+  echo $? > "$part/result"
+  cat "$part/output.log"
+done < parts.txt
+echo "guest: every part ran; up $(uptime_seconds) s"

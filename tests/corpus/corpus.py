@@ -11,9 +11,11 @@ reference: each selected corner bit for bit, every other one unchanged.
                                          one Wine start of HOST (tilvane-model-host.exe)
                                          for all models, then the check
   corpus.py write WORK MODELS PROFILE    every model written back with that run's corners
-  corpus.py guest WORK MODELS HOST PLUGIN_EN PLUGIN_JA
-                                         the subset with the largest faces and meshes, on
-                                         both 32-bit DLLs in one boot of the emulated machine;
+  corpus.py guest-prepare WORK LISTS MODELS HOST PLUGIN_EN PLUGIN_JA
+  corpus.py guest-check WORK PART        the subset with the largest faces and meshes, on
+                                         both 32-bit DLLs in a boot of the emulated machine
+                                         (scripts/guest/run-boot.sh: its part's lists go to
+                                         LISTS before the boot, its results come in PART);
                                          MODELS is used when prepare filled it from the
                                          present tool and corpus, else the corpus is read
                                          into WORK/models
@@ -282,7 +284,10 @@ def subset(models):
     return [chosen[index] for index in sorted(chosen)]
 
 
-def guest(work, models_dir, host, plugin_en, plugin_ja):
+def guest_prepare(work, lists, models_dir, host, plugin_en, plugin_ja):
+    """Before the boot: the subset's expected corners in WORK, and the part's lists for
+    scripts/guest/run-boot.sh (files, programs) in LISTS."""
+    os.makedirs(work, exist_ok=True)
     # The models as corpus.prepare read them in this run (a fixture of the whole check);
     # read here only when this test runs without it.
     if prepared(models_dir):
@@ -291,13 +296,19 @@ def guest(work, models_dir, host, plugin_en, plugin_ja):
         models_dir = os.path.join(work, "models")
         prepare(models_dir)
     models = subset(read_table(models_dir))
-    payload = os.path.join(work, "payload-files.txt")
-    programs = os.path.join(work, "payload-programs.txt")
+    with open(os.path.join(work, "subset.txt"), "w") as out:
+        out.write(models_dir + "\n" + "".join(m["index"] + "\n" for m in models))
     files = ["tilvane-model-host.exe=" + host, "en-311/Tilvane.dll=" + plugin_en,
              "ja-240/Tilvane.dll=" + plugin_ja, "transform.steps=" + STEPS]
     lines = []
     for profile in LANG:
-        expect(models, profile, os.path.join(work, profile))
+        folder = os.path.join(work, profile)
+        expect(models, profile, folder)
+        # Only this boot's corners are checked after it.
+        for model in models:
+            after = os.path.join(folder, model["index"] + ".after")
+            if os.path.exists(after):
+                os.remove(after)
         jobs = os.path.join(work, profile + "-jobs.txt")
         with open(jobs, "w") as out:
             for model in models:
@@ -306,29 +317,39 @@ def guest(work, models_dir, host, plugin_en, plugin_ja):
         lines.append("LANG=%s wine tilvane-model-host.exe %s/Tilvane.dll --script transform.steps --jobs %s-jobs.txt"
                      % (LANG[profile], profile, profile))
     files += ["models/%s.mesh=%s" % (m["index"], m["mesh"]) for m in models]
-    with open(payload, "w") as out:
+    with open(os.path.join(lists, "files"), "w") as out:
         out.write("".join(entry + "\n" for entry in files))
-    with open(programs, "w") as out:
+    with open(os.path.join(lists, "programs"), "w") as out:
         out.write("".join(line + "\n" for line in lines))
-    boot = os.path.join(work, "boot-payload")
-    started = time.monotonic()
-    run = subprocess.run([os.path.join(ROOT, "scripts", "guest", "run-programs.sh"), boot, payload, programs])
-    guest_seconds = time.monotonic() - started
+
+
+def guest_check(work, part):
+    """After the boot: what the part's programs printed, and every corner they wrote
+    checked against the reference."""
+    with open(os.path.join(work, "subset.txt")) as listed:
+        models_dir, *indices = listed.read().splitlines()
+    models = [m for m in read_table(models_dir) if m["index"] in indices]
+    try:
+        with open(os.path.join(part, "result")) as result:
+            exit_code = int(result.read())
+    except OSError:
+        fail("no result in %s: its boot did not run the corpus" % part)
+    with open(os.path.join(part, "output.log"), errors="replace") as output:
+        sys.stdout.write(output.read())
     failed = 0
     for profile in LANG:
         folder = os.path.join(work, profile)
         for model in models:
-            after = os.path.join(boot, profile, model["index"] + ".after")
+            after = os.path.join(part, profile, model["index"] + ".after")
             if os.path.exists(after):
                 os.replace(after, os.path.join(folder, model["index"] + ".after"))
         failed += check(models, profile, folder)
-    print("corpus in the guest, both 32-bit DLLs: %s; one boot %.1f s"
-          % (describe(models), guest_seconds))
+    print("corpus in the guest, both 32-bit DLLs: %s" % describe(models))
     for model in models:
         print("  %s: %d corners, largest face %d" % (os.path.relpath(model["path"], CORPUS), model["corners"],
                                                    model["largest"]))
-    if run.returncode != 0 or failed:
-        fail("the guest run ended with %d; %d model checks differ" % (run.returncode, failed))
+    if exit_code != 0 or failed:
+        fail("the guest run ended with %d; %d model checks differ" % (exit_code, failed))
 
 
 def main(argv):
@@ -338,8 +359,10 @@ def main(argv):
         wine(*argv[2:])
     elif len(argv) == 5 and argv[1] == "write":
         write_back(*argv[2:])
-    elif len(argv) == 7 and argv[1] == "guest":
-        guest(*argv[2:])
+    elif len(argv) == 8 and argv[1] == "guest-prepare":
+        guest_prepare(*argv[2:])
+    elif len(argv) == 4 and argv[1] == "guest-check":
+        guest_check(*argv[2:])
     else:
         print(__doc__, file=sys.stderr)
         return 2
