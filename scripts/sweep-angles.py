@@ -142,7 +142,9 @@ def image_status():
     image = os.path.join(guest_dir(), "root.img")
     if not os.path.exists(image):
         return None
-    out = subprocess.run(["debugfs", "-R", "cat /var/lib/dpkg/status", image], capture_output=True, text=True)
+    # debugfs is in /sbin, which an ordinary account's PATH leaves out.
+    debugfs = shutil.which("debugfs", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "debugfs"
+    out = subprocess.run([debugfs, "-R", "cat /var/lib/dpkg/status", image], capture_output=True, text=True)
     return out.stdout if out.returncode == 0 and "Package:" in out.stdout else None
 
 

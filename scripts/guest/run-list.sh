@@ -5,9 +5,10 @@
 # exit code (non-zero when any line failed) in its result.
 uptime_seconds() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up $(uptime_seconds) s when the programs start"
-# One Wine server, and the Windows services it starts with the first program, for every
-# program of the boot: started anew for each, they cost seconds of the emulated processor.
-wineserver -p
+# Each part starts with no Wine server, as in a boot of its own: on a server that
+# another part's programs had used, every dialog of a part was once seen to return
+# before its first step. No server is kept for a whole part either (wineserver -p): a
+# program expected to crash, run first on such a server, was seen to hang.
 
 run_part() {
   local passed=0 failed=0 line start verdict tenths
@@ -25,7 +26,6 @@ run_part() {
       failed=$((failed + 1))
       wineserver -k 2>/dev/null
       wineserver -w 2>/dev/null
-      wineserver -p
     fi
     tenths=$((($(date +%s%N) - start) / 100000000))
     echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
@@ -38,6 +38,8 @@ run_part() {
 # program live on and hold its output open.
 while IFS= read -r part; do
   echo "guest: part $part"
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
   (cd "$part" && run_part) > "$part/output.log" 2>&1 < /dev/null
   echo $? > "$part/result"
   cat "$part/output.log"
