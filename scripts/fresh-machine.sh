@@ -97,12 +97,21 @@ busy_seconds() {
   read -r _ user nice system _ _ irq softirq _ < /proc/stat
   echo $(((user + nice + system + irq + softirq) / $(getconf CLK_TCK)))
 }
+# enter_root COMMAND: COMMAND run by bash inside the root, made the root of a mount
+# namespace of its own (pivot_root) rather than entered with chroot: the kernel refuses
+# a user namespace, which the guest image is built in, to a process in a chroot.
+enter_root() {
+  # shellcheck disable=SC2016  # the inner shell expands them
+  unshare --mount --propagation private sh -c '
+    mount --rbind "$1" "$1" && cd "$1" && mkdir -p .old-root && pivot_root . .old-root &&
+      cd / && umount -l /.old-root && rmdir /.old-root && exec /bin/bash -lc "$2"' enter "$root" "$1"
+}
 run() {  # run NAME COMMAND: runs COMMAND in the clone inside the root, logs and times it
   local start=$SECONDS busy load status
   busy=$(busy_seconds)
   load=$(cut -d' ' -f1 /proc/loadavg)
   set +e
-  chroot "$root" /bin/bash -lc "cd /work/main && $2" 2>&1 | stamp > "$dir/$1.log"
+  enter_root "cd /work/main && $2" 2>&1 | stamp > "$dir/$1.log"
   status=${PIPESTATUS[0]}
   set -e
   echo "fresh: $(git -C "$here" log -1 --format=%h) $1: $((SECONDS - start)) s," \
