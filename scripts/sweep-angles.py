@@ -276,9 +276,10 @@ class Record:
           the reference's digest of a chunk ("native" in lines from before code ids)
       key K TARGET PROFILE flags-digest F files PATH=DIGEST,…
           what a key stands for, written once: the files the library is compiled from
-      build B TARGET PROFILE key K objects O compiler C runtime R [swept-as code X]
+      build B TARGET PROFILE key K objects O compiler C runtime R [swept-as code|build X]
           a build of key K with its facts, written once; with swept-as, the terms of
-          code X count for it: adopt checked that X's objects are these
+          code or build X (and what X was swept as) count for it: adopt checked that
+          X's objects are these, byte for byte
       code ID TARGET PROFILE objects O compiler C runtime R
           (before keys) what a code id stood for
       terms TARGET PROFILE FIRST COUNT STRIDE build B|code ID date T digest D reference R same|DIFFERENT
@@ -335,13 +336,22 @@ class Record:
         return key
 
     def name_build(self, target, profile, facts=None, adopted=None):
+        """adopted: ("code" or "build", id) whose terms count for this build."""
         key = self.name_key(target, profile)
         facts = facts or build_facts(target, profile)
-        description = "key %s %s%s" % (key, facts, " swept-as code %s" % adopted if adopted else "")
+        description = "key %s %s%s" % (key, facts, " swept-as %s %s" % adopted if adopted else "")
         build = hashlib.sha256(("%s %s %s" % (target, profile, description)).encode()).hexdigest()[:16]
         if build not in self.builds:
             self.append("build %s %s %s %s" % (build, target, profile, description))
         return build
+
+    def swept_as(self, build):
+        """build and the ids whose terms count for it, following swept-as."""
+        ids, words = [build], self.builds.get(build, [])
+        if "swept-as" in words:
+            kind, other = words[words.index("swept-as") + 1:words.index("swept-as") + 3]
+            ids += [other] if kind == "code" else self.swept_as(other)
+        return ids
 
     def builds_of(self, target, profile, key):
         return [b for b, words in self.builds.items()
@@ -555,7 +565,7 @@ def coverage(record, target, profile, build, stride):
         wanted = [(0, strided_count(stride), stride)]
     else:
         wanted = [(first, count, 1) for first, count in chunks()]
-    ids = [build] + [w for w in [fields(record.builds.get(build, []), "code")] if w]
+    ids = record.swept_as(build)
     verdicts = []
     for first, count, step in wanted:
         found = [record.terms.get((target, profile, i, first, count, step)) for i in ids]
@@ -668,8 +678,16 @@ def covered(args, record):
                 changed = sorted(p for p in set(files) | set(last[2]) if files.get(p) != last[2].get(p))
                 lines.append("  Against the last swept key, %s: %s" % (
                     swept[-1], ", ".join(changed) if changed else "the same files; the flags differ"))
-            lines.append("  Sweep them again and commit docs/angle-sweep.state:\n"
-                         "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
+            objects = objects_digest(target, profile)
+            same = [b for b, words in record.builds.items() if words[2:4] == [target, profile]
+                    and fields(words, "objects") == objects and coverage(record, target, profile, b, args.stride)[0]]
+            if same:
+                lines.append("  These objects are byte for byte those of swept build %s: tie its sweep to this key "
+                             "and commit docs/angle-sweep.state:\n"
+                             "    python3 scripts/sweep-angles.py adopt %s --profile %s" % (same[0], target, profile))
+            else:
+                lines.append("  Sweep them again and commit docs/angle-sweep.state:\n"
+                             "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
             report[profile] = lines
             continue
         mine = build_facts(target, profile).split()
@@ -708,28 +726,48 @@ def code(args, record):
 
 
 def adopt(args, record):
-    """Ties a sweep from before keys to today's key, where the program finds that today's
-    objects are those it swept: the objdump digest that named them then, computed on this
-    build, equals the one its code line records. Its runtime is the one it ran with."""
+    """Ties a complete sweep to today's key where this build's rotation objects are the
+    ones it swept, so that a change that alters no object (a comment, a header's other
+    declarations) needs no new sweep. A build of an earlier key counts when its objects
+    digest (the archive's bytes) equals this build's; a sweep from before keys, when the
+    objdump digest of its code line, computed on this build, equals it. Each keeps the
+    runtime it ran with."""
     target = args.what
+    failed = 0
     for profile in args.profile:
-        today_objects = objdump_digest(target, profile)
+        key = record.name_key(target, profile)
+        if swept_builds(record, target, profile, key, args.stride):
+            print("%s %s: key %s is swept already" % (target, profile, key))
+            continue
         mine = build_facts(target, profile).split()
-        for code_id, description in record.codes.items():
-            words = description.split()
-            if words[:2] != [target, profile] or fields(words, "objects") != today_objects:
+        today_objdump = objdump_digest(target, profile)
+        candidates = [("build", b, words) for b, words in record.builds.items()
+                      if words[2:4] == [target, profile] and fields(words, "objects") == fields(mine, "objects")]
+        candidates += [("code", c, d.split()) for c, d in record.codes.items()
+                       if d.split()[:2] == [target, profile] and fields(d.split(), "objects") == today_objdump]
+        tied, counted = 0, set()
+        for kind, other, words in candidates:
+            if other in counted:  # a build tied already stands on this sweep
                 continue
-            ok, why = coverage(record, target, profile, code_id, args.stride)
+            ok, why = coverage(record, target, profile, other, args.stride)
             if not ok:
-                print("%s %s: code %s has these objects but no complete sweep (%s)" % (target, profile, code_id, why))
+                print("%s %s: %s %s has these objects but no complete sweep (%s)" % (target, profile, kind, other, why))
                 continue
             facts = "objects %s compiler %s runtime %s" % (fields(mine, "objects"), fields(mine, "compiler"),
                                                           fields(words, "runtime"))
-            build = record.name_build(target, profile, facts, adopted=code_id)
-            print("%s %s: code %s swept these objects (objdump digest %s, computed on this build) with runtime %s: "
-                  "build %s of key %s" % (target, profile, code_id, today_objects, fields(words, "runtime"), build,
-                                          fields(record.builds[build], "key")))
-    return 0
+            build = record.name_build(target, profile, facts, adopted=(kind, other))
+            counted.update(record.swept_as(build))
+            tied += 1
+            print("%s %s: %s %s swept these objects (%s) with runtime %s: build %s of key %s" % (
+                target, profile, kind, other, "objects digest %s" % fields(mine, "objects") if kind == "build"
+                else "objdump digest %s, computed on this build" % today_objdump, fields(words, "runtime"),
+                build, key))
+        if not tied:
+            failed += 1
+            print("%s %s: key %s: no complete sweep has these objects (%s); sweep them:\n"
+                  "    python3 scripts/sweep-angles.py %s --profile %s" % (
+                      target, profile, key, fields(mine, "objects"), target, profile))
+    return 1 if failed else 0
 
 
 def hard_list(args, record):

@@ -1,6 +1,5 @@
 // en-311's rotation terms of a typed angle: the radian angle, the cosine and the sine,
-// all floats. Everything the rotation library is compiled from is in this folder or is
-// float_rounding.h, so that the sweep of every angle is keyed on these files alone.
+// all floats.
 #pragma once
 
 typedef float RadianAngle;

@@ -1,7 +1,3 @@
-// en-311's rotation terms: the radian angle, the cosine and the sine are each narrowed
-// to float. Compiled on their own: the sweep of every angle is keyed on the files this
-// library is compiled from (scripts/sweep-angles.py names them), so any change to them
-// asks for a new sweep.
 #include "float_rounding.h"
 #include "rotation.h"
 #include "runtime_sine.h"

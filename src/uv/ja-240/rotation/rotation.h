@@ -1,7 +1,6 @@
 // ja-240's rotation terms of a typed angle: the radian angle stays double, the sine
 // stays in extended precision (64-bit significand), only the cosine is narrowed to
-// float. Everything the rotation library is compiled from is in this folder or is
-// float_rounding.h, so that the sweep of every angle is keyed on these files alone.
+// float.
 #pragma once
 #include <float.h>
 

@@ -1,7 +1,3 @@
-// ja-240's rotation terms: the radian angle stays double, the sine extended, the cosine
-// a float. Compiled on their own: the sweep of every angle is keyed on the files this
-// library is compiled from (scripts/sweep-angles.py names them), so any change to them
-// asks for a new sweep.
 #include "extended_sine.h"
 #include "float_rounding.h"
 #include "rotation.h"
