@@ -206,10 +206,10 @@ FAULTS = [
      "    const PreparedTransform transform = PrepareTransform(&g_transformParams);\n    for (int face = 0; face < faceCount; ++face) {",
      "    const PreparedTransform transform = PrepareTransform(&g_transformParams);\n    for (int face = 0; face + 1 < faceCount; ++face) {", None),
     ("a face the host does not give counted in the mean", "command", "src/uv/modify_command.cpp",
-     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // the buffer still holds another face's corners\n        }",
+     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // the buffer holds no corners of this face: zeros, another face's, or unwritten memory\n        }",
      "        host->MQObj_GetFaceCoordinateArray(object, face, corners);", None),
     ("a face the host does not give written back", "command", "src/uv/modify_command.cpp",
-     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // writing back another face's corners would overwrite this one's\n        }",
+     "        if (!host->MQObj_GetFaceCoordinateArray(object, face, corners)) {\n            continue;  // writing the buffer back would put what it holds (not this face's corners) into it\n        }",
      "        host->MQObj_GetFaceCoordinateArray(object, face, corners);", None),
     ("fixed buffer for five corners", "command", "src/uv/face_corners.cpp",
      "    if (cornerCount <= kFixedCorners) {", "    if (cornerCount <= kFixedCorners + 1) {", None),
@@ -315,13 +315,19 @@ def main():
     args = parser.parse_args()
     faults = [f for f in FAULTS if args.only in f[0]]
     if args.list:
+        # A fault whose text is no longer in its file exactly once would be skipped by
+        # the run: the list fails for it, so that a test keeps the list current.
+        stale_count = 0
         for name, suite, path, old, _, reason in faults:
             with open(os.path.join(TOP, path), encoding="utf-8") as f:
                 text = f.read()
             olds = old if isinstance(old, tuple) else (old,)
             stale = "" if all(text.count(o) == 1 for o in olds) else "  STALE"
+            stale_count += bool(stale)
             print(f"{suite:10} {path:34} {name}" + (f"  [equivalent: {reason}]" if reason else "") + stale)
-        return 0
+        if stale_count:
+            print(f"mutate: {stale_count} faults are STALE: their text is not in their file exactly once")
+        return 1 if stale_count else 0
     if run(["git", "diff", "--quiet", "--", "src", "res"], TOP).returncode != 0:
         print("mutate: src/ or res/ has uncommitted changes; commit or stash them first")
         return 2
