@@ -7,10 +7,16 @@
 
 #include "param_dialog_ids.h"
 
-// One step a timer tick, so that the dialog handles all it was sent between two steps;
-// the shortest tick Windows gives (USER_TIMER_MINIMUM), since a corpus run is thousands
-// of steps. A step that waits for a window gives up after six seconds.
+// A step runs when the modal loop finds its queue empty, so that the dialog has handled
+// all it was sent before the next step: at once when the loop tells the owner that it
+// goes idle (WM_ENTERIDLE), else at the next timer tick. The tick is the shortest
+// Windows gives (USER_TIMER_MINIMUM), and it alone counts a step's wait for a window,
+// which gives up after six seconds. A corpus run is thousands of steps: at one a tick,
+// ten milliseconds of each would be spent waiting.
 enum { kTickMilliseconds = 10, kStepWaitTicks = 6000 / kTickMilliseconds };
+// Posted to the host window after a step run from idle: the loop handles it, finds its
+// queue empty again and goes idle again, for the next step.
+enum { kDriverNextStep = WM_APP + 0x7d1 };
 
 struct DriverState {
     std::vector<DriverStep> steps;
@@ -436,11 +442,12 @@ static bool RunStep(const DriverStep& step, const ModalWindows& windows) {
     return true;
 }
 
-static void CALLBACK DriverTick(HWND, UINT, UINT_PTR, DWORD) {
+// One step if it can run now; false when it waits for a window or the script is over.
+static bool DriverAdvance(bool tick) {
     ModalWindows windows = FindModalWindows();
     if (g_driver.finished) {
         CloseEverything(windows);  // never leave the host stuck in a modal loop
-        return;
+        return false;
     }
     if (g_driver.next >= g_driver.steps.size()) {
         g_driver.finished = true;
@@ -449,18 +456,31 @@ static void CALLBACK DriverTick(HWND, UINT, UINT_PTR, DWORD) {
                                               : "script ended with a message box open");
             CloseEverything(windows);
         }
-        return;
+        return false;
     }
     const DriverStep& step = g_driver.steps[g_driver.next];
     if (RunStep(step, windows)) {
         g_driver.next += 1;
         g_driver.waitedTicks = 0;
-    } else if (++g_driver.waitedTicks > kStepWaitTicks) {
+        return true;
+    }
+    if (tick && ++g_driver.waitedTicks > kStepWaitTicks) {
         char why[160];
         snprintf(why, sizeof why, "step %u: the window it needs never appeared", (unsigned)g_driver.next + 1);
         Observe(why);
         Fail(why);
         CloseEverything(windows);
+    }
+    return false;
+}
+
+static void CALLBACK DriverTick(HWND, UINT, UINT_PTR, DWORD) {
+    DriverAdvance(true);
+}
+
+void DriverIdle(void) {
+    if (g_driver.timer != 0 && DriverAdvance(false)) {
+        PostMessageA(g_driver.hostWindow, kDriverNextStep, 0, 0);
     }
 }
 
@@ -476,14 +496,16 @@ void StartDialogDriver(const std::vector<DriverStep>& steps, HWND hostWindow, Dr
 
 void StopDialogDriver(void) {
     KillTimer(nullptr, g_driver.timer);
+    g_driver.timer = 0;
     if (!g_driver.finished && g_driver.next < g_driver.steps.size()) {
         char why[160];
         snprintf(why, sizeof why, "the command returned before step %u", (unsigned)g_driver.next + 1);
         Observe(why);
     }
-    // Drop a stale tick that may still wait in the queue.
+    // Drop a stale tick or call for the next step that may still wait in the queue.
     MSG message;
-    while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) ||
+           PeekMessageA(&message, g_driver.hostWindow, kDriverNextStep, kDriverNextStep, PM_REMOVE)) {
     }
 }
 

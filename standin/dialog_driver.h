@@ -1,9 +1,10 @@
 // A scripted user for the plug-in's windows, going through the real window system:
 // it types into fields, presses buttons and keys, closes the dialog with its close box,
 // reads texts and the focus, and reads and dismisses message boxes. It runs on the
-// host's user-interface thread from a thread timer, which the dialog's and the message
-// boxes' own modal loops dispatch; a timer message comes only when no posted message is
-// waiting, so each step sees the effect of the one before.
+// host's user-interface thread when the dialog's and the message boxes' own modal loops
+// find their queues empty: from a thread timer, which they dispatch only when no posted
+// message is waiting, and from the WM_ENTERIDLE they send the host window when they go
+// idle. So each step sees the effect of the one before.
 //
 // Script: one step per line (or separated by ';'); the steps are listed in
 // docs/standin-host.md ("Driving the dialog") and read by the verb table in
@@ -55,6 +56,8 @@ bool ParseDriverScript(const char* script, std::vector<DriverStep>* steps, std::
 // whatever the script left open and reports a script that did not finish.
 void StartDialogDriver(const std::vector<DriverStep>& steps, HWND hostWindow, DriverRecord* record);
 void StopDialogDriver(void);
+// The host window's WM_ENTERIDLE from a dialog's modal loop: runs the next step now.
+void DriverIdle(void);
 
 // A bytes-exact rendering of a text for observations and test expectations.
 std::string EscapeBytes(const char* bytes);

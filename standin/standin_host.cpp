@@ -11,6 +11,10 @@
 #include "uv_layout_svg.h"
 
 static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
+        DriverIdle();
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
