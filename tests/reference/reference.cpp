@@ -123,16 +123,25 @@ double MulBySine(double factor) {
     return RoundedDouble(mpfr_mul(asDouble, x, ja240Rotation.s, MPFR_RNDN));
 }
 
+// en-311's rotation terms for one angle, both rounded to float; the last angle's are
+// kept, as ja-240's are.
 struct En311Rotation {
+    uint32_t angleBits;
+    bool valid;
     float c;
     float s;
 };
+En311Rotation en311Rotation;
 
-En311Rotation PrepareEn311(float angle) {
+void PrepareEn311(float angle) {
+    if (en311Rotation.valid && en311Rotation.angleBits == FloatBits(angle)) {
+        return;
+    }
     float theta = RoundToFloat(Mul(Div(angle, 180.0), PiAsTyped()));
-    float c = RoundToFloat(CosRoundedToDouble(theta));
-    float s = RoundToFloat(SinRoundedToDouble(theta));
-    return {c, s};
+    en311Rotation.c = RoundToFloat(CosRoundedToDouble(theta));
+    en311Rotation.s = RoundToFloat(SinRoundedToDouble(theta));
+    en311Rotation.angleBits = FloatBits(angle);
+    en311Rotation.valid = true;
 }
 
 Corner TransformEn311(Corner corner, const Params& p) {
@@ -140,9 +149,9 @@ Corner TransformEn311(Corner corner, const Params& p) {
     float vMoved = RoundToFloat(Add(corner.v, p.moveV));
     float uScaled = RoundToFloat(Add(Mul(Sub(uMoved, p.centerU), p.scaleU), p.centerU));
     float vScaled = RoundToFloat(Add(Mul(Sub(vMoved, p.centerV), p.scaleV), p.centerV));
-    En311Rotation rotation = PrepareEn311(p.angle);
-    float c = rotation.c;
-    float s = rotation.s;
+    PrepareEn311(p.angle);
+    float c = en311Rotation.c;
+    float s = en311Rotation.s;
     double du = Sub(uScaled, p.centerU);
     double dv = Sub(vScaled, p.centerV);
     float newV = RoundToFloat(Add(Sub(Mul(dv, c), Mul(du, s)), p.centerV));
@@ -170,12 +179,13 @@ void Init(void) {
     mpfr_init2(wide, 256);
     mpfr_init2(ja240Rotation.s, 64);
     ja240Rotation.valid = false;
+    en311Rotation.valid = false;
 }
 
 Rotation PreparedRotation(Profile profile, float angle) {
     if (profile == kEn311) {
-        En311Rotation rotation = PrepareEn311(angle);
-        return {rotation.c, rotation.s};
+        PrepareEn311(angle);
+        return {en311Rotation.c, en311Rotation.s};
     }
     PrepareJa240(angle);
     return {ja240Rotation.c, mpfr_get_ld(ja240Rotation.s, MPFR_RNDN)};  // 64 bits: exact
