@@ -3,8 +3,9 @@
 # of the guest, each test a PART. PARTS_DIR/PART holds the part's lists: "files" names
 # one file a line, copied by its base name, or as DEST=PATH to put PATH at DEST;
 # "programs" holds one shell command line a line, run in turn inside the guest by
-# run-list.sh. A part whose lists are made when the boot comes has instead a command
-# line in "prepare", run here with a folder to write them into.
+# run-list.sh; a file "one-session" asks for one Wine server for all of them. A part
+# whose lists are made when the boot comes has instead a command line in "prepare", run
+# here with a folder to write them into.
 #
 # Each part is laid out in WORK_DIR/PART (made anew, WORK_DIR marked as this script's
 # own), runs there, and leaves there its output (output.log) and its exit code (result),
@@ -41,6 +42,7 @@ for part in "$@"; do
     install -D -m 644 "$source" "$work/$part/$dest"
   done < "$lists/files"
   cp "$lists/programs" "$work/$part/programs.txt"
+  [ ! -f "$parts/$part/one-session" ] || touch "$work/$part/one-session"
   echo "$part" >> "$work/parts.txt"
 done
 cp "$here/run-list.sh" "$work/run-list.sh"

@@ -7,8 +7,11 @@ uptime_seconds() { cut -d' ' -f1 /proc/uptime; }
 echo "guest: up $(uptime_seconds) s when the programs start"
 # Each part starts with no Wine server, as in a boot of its own: on a server that
 # another part's programs had used, every dialog of a part was once seen to return
-# before its first step. No server is kept for a whole part either (wineserver -p): a
-# program expected to crash, run first on such a server, was seen to hang.
+# before its first step. A part whose folder holds one-session keeps one server, with
+# Wine's own processes, for all its programs (wineserver -p): each start after the first
+# then takes a second instead of six. Only parts that open no window do: kept so, a
+# program expected to crash was seen to hang, and programs that drive dialogs ran half
+# as long again.
 
 run_part() {
   local passed=0 failed=0 line start verdict tenths
@@ -26,6 +29,7 @@ run_part() {
       failed=$((failed + 1))
       wineserver -k 2>/dev/null
       wineserver -w 2>/dev/null
+      [ ! -f one-session ] || wineserver -p
     fi
     tenths=$((($(date +%s%N) - start) / 100000000))
     echo "guest: $verdict in $((tenths / 10)).$((tenths % 10)) s: $line"
@@ -40,6 +44,7 @@ while IFS= read -r part; do
   echo "guest: part $part"
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
+  [ ! -f "$part/one-session" ] || wineserver -p
   (cd "$part" && run_part) > "$part/output.log" 2>&1 < /dev/null
   echo $? > "$part/result"
   cat "$part/output.log"
