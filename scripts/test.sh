@@ -23,17 +23,19 @@ if [ "$whole" = 1 ]; then
 fi
 job_run bash scripts/build.sh --all
 
-# One CTestTestfile over the three trees: ctest runs them as one suite, a test per
-# core side by side. The tests' properties say which go first and which must wait for
-# each other (the guest's boots, the Wine prefix: tests/guest/CMakeLists.txt,
-# tests/CMakeLists.txt). While the image is still being built, one test more: the
-# image's build takes a core, and guest.image, which waits for it, none. A -j given to
-# this script wins over this one.
+# One CTestTestfile over the three trees: ctest runs them as one suite, side by side.
+# The tests' properties say which go first and which must wait for each other (the
+# guest's boots, the Wine prefix: tests/guest/CMakeLists.txt, tests/CMakeLists.txt).
+# A whole run takes one test more than there are cores: the two boots of the guest
+# start first and keep two cores busy for minutes, and the Wine tests, one chain that
+# often waits on the window system, would otherwise start only after one of them; and
+# while the image is still being built, guest.image, which waits for it, takes no core.
+# A -j given to this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
 parallel=$(nproc)
-if [ "$whole" = 1 ] && [ ! -s build/guest-image.status ]; then
+if [ "$whole" = 1 ]; then
   parallel=$((parallel + 1))
 fi
 status=0
