@@ -42,13 +42,21 @@ project_deps_before=/usr/share/$project_deps_package/installed-before
 # package of the plan that is not named in the file BEFORE (a name with or without the
 # machine's architecture) and is not essential.
 project_removals() {
-  local package arch
+  local package arch essential
+  local -a packages
   arch=$(dpkg --print-architecture)
   echo "$project_deps_package"
-  awk '$1 == "Remv" { print $2 }' | while read -r package; do
-    [ "$package" = "$project_deps_package" ] && continue
+  mapfile -t packages < <(awk -v own="$project_deps_package" '$1 == "Remv" && $2 != own { print $2 }')
+  [ "${#packages[@]}" -gt 0 ] || return 0
+  # The essential ones, each named without the machine's architecture, from one query
+  # for the whole plan (a query per package took seconds in all). dpkg-query fails for
+  # a name it does not know, and still prints the others.
+  # shellcheck disable=SC2016  # dpkg-query's fields, not the shell's
+  essential=$(dpkg-query -W -f='${binary:Package} ${Essential}\n' "${packages[@]}" 2>/dev/null |
+    awk -v arch=":$arch" '$2 == "yes" { sub(arch "$", "", $1); print $1 }' || true)
+  for package in "${packages[@]}"; do
     grep -qxF -e "$package" -e "${package%:"$arch"}" -e "$package:$arch" "$1" && continue
-    [ "$(dpkg-query -W -f='${Essential}' "$package" 2>/dev/null)" = yes ] && continue
+    grep -qxF -e "${package%:"$arch"}" <<< "$essential" && continue
     echo "$package"
   done
 }

@@ -12,7 +12,7 @@ in_root() { chroot "$root" env LANG=C.UTF-8 "$@"; }
 apt_outside() { APT_CONFIG=$MMDEBSTRAP_APT_CONFIG "$@"; }
 
 echo guest > "$root/etc/hostname"
-printf '%s\n' "ja_JP.UTF-8 UTF-8" "en_US.UTF-8 UTF-8" >> "$root/etc/locale.gen"
+echo "ja_JP.UTF-8 UTF-8" >> "$root/etc/locale.gen"  # the other programs run in C.UTF-8
 in_root locale-gen > /dev/null
 install -m 755 "$scripts/guest-init" "$root/sbin/tilvane-guest-init"
 install -D -m 644 "$scripts/../wine-settings.sh" "$root/usr/local/lib/tilvane/wine-settings.sh"

@@ -7,10 +7,14 @@ export WINEARCH=win32
 # The same settings as the build machine's prefix (fonts, window frames, crashes).
 # shellcheck source=SCRIPTDIR/../wine-settings.sh  # installed there by build-image.sh
 source /usr/local/lib/tilvane/wine-settings.sh
-wine_prepare_prefix wine-settings.reg
-# Here a crash starts no debugger at all: the program ends with Wine's own line
-# ("wine: Unhandled page fault on read access ..."), which the tests here look for.
-wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f
-wineserver -w
+# Here, besides, a crash starts no debugger at all: the program ends with Wine's own line
+# ("wine: Unhandled page fault on read access ..."), which the tests here look for. In
+# the same file as the others: each Wine start takes seconds under emulation.
+{
+  cat wine-settings.reg
+  printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n'
+  printf '"Debugger"="false"\n'
+} > guest-settings.reg
+wine_prepare_prefix guest-settings.reg
 test -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
 echo "prepare-prefix: ready"

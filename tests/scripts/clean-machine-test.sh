@@ -57,12 +57,14 @@ expect "$scratch/fresh" gone
 expect "$home/.cache/tilvane" gone
 
 # The filter of apt's plan, on a plan that holds each kind of package it must keep: one
-# the machine had before (named with and without its architecture), an essential one.
+# the machine had before (named with and without its architecture), an essential one;
+# and packages this machine does not know. Under the script's own shell options.
 cat > "$scratch/before" <<'BEFORE'
 kept-before
 kept-before-qualified:amd64
 BEFORE
-kept=$(printf 'Remv %s [1]\n' "$project_deps_package" kept-before kept-before-qualified bash new-one new-lib:i386 |
+kept=$(set -euo pipefail
+  printf 'Remv %s [1]\n' "$project_deps_package" kept-before kept-before-qualified bash new-one new-lib:i386 |
   project_removals "$scratch/before" | paste -sd' ')
 if [ "$kept" = "$project_deps_package new-one new-lib:i386" ]; then
   echo "ok: the plan's filter keeps what was there before and what is essential"
