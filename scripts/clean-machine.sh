@@ -38,7 +38,11 @@ fi
 
 # Fresh machine's roots: a run in progress holds the lock; what a stopped run left
 # mounted in them is unmounted first.
-if fresh=$(owned_check "$tilvane_fresh_dir") && [ -e "$fresh" ]; then
+if fresh=$(owned_check "$tilvane_fresh_dir") && [ -e "$fresh" ] && [ ! -w "$fresh" ]; then
+  # Made by root (fresh-machine.sh needs it); an ordinary account's clean-up goes on.
+  echo "clean: $fresh is not this account's to delete; root's clean-up deletes it" >&2
+  status=1
+elif [ -n "${fresh:-}" ] && [ -e "$fresh" ]; then
   owned_lock "$fresh/.lock"
   echo "clean: $fresh ($(size "$fresh"))"
   { debian_root_unmount "$fresh" && owned_remove "$fresh"; } || status=1
