@@ -37,21 +37,23 @@ struct CaseRun {
 
 // The corners of the file, and the count its "end" line promises (-1 without one).
 bool ReadCases(const char* path, std::vector<CaseRun>* runs, long* cornersRead, long* cornersPromised) {
-    FILE* file = fopen(path, "r");
-    if (file == nullptr) {
+    std::string text;
+    if (!ReadWholeFile(path, &text)) {
         return false;
     }
-    char text[512];
     int line = 0;
     *cornersRead = 0;
     *cornersPromised = -1;
-    while (fgets(text, sizeof text, file) != nullptr) {
+    for (const char* at = text.c_str(); *at != 0; at = NextLine(at)) {
         ++line;
-        unsigned v[7];
-        if (sscanf(text, "end %ld", cornersPromised) == 1) {
-            continue;
-        }
-        if (sscanf(text, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
+        uint32_t v[7];
+        if (ReadHexLine(at, "corner", v, 6)) {
+            if (!runs->empty()) {
+                CaseCorner corner = {line, {v[0], v[1]}, {{v[2], v[3]}, {v[4], v[5]}}};
+                runs->back().corners.push_back(corner);
+                ++*cornersRead;
+            }
+        } else if (ReadHexLine(at, "transform", v, 7)) {
             CaseRun run;
             run.line = line;
             for (int i = 0; i < 7; ++i) {
@@ -68,14 +70,10 @@ bool ReadCases(const char* path, std::vector<CaseRun>* runs, long* cornersRead, 
                 }
             }
             runs->push_back(run);
-        } else if (sscanf(text, "corner %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6 &&
-                   !runs->empty()) {
-            CaseCorner corner = {line, {v[0], v[1]}, {{v[2], v[3]}, {v[4], v[5]}}};
-            runs->back().corners.push_back(corner);
-            ++*cornersRead;
+        } else {
+            ReadEndLine(at, cornersPromised);
         }
     }
-    fclose(file);
     return true;
 }
 

@@ -1,11 +1,12 @@
 #include "host_test_support.h"
 
+#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
 
 #include "float_rounding.h"
@@ -94,7 +95,16 @@ struct Query {
 struct Answer {
     uint32_t expected[2][2];  // [profile column][u, v]
 };
-static std::map<Query, Answer> g_answers;
+struct QueryAnswer {
+    Query query;
+    Answer answer;
+    bool operator<(const QueryAnswer& other) const {
+        return query < other.query;
+    }
+};
+// Sorted by query once read: a hundred thousand nodes of a map took seconds of their own
+// in the emulated machine.
+static std::vector<QueryAnswer> g_answers;
 static std::string g_answersPath;
 static std::string g_queriesPath;  // --queries=FILE: every query asked is written there
 static std::set<Query> g_queriesAsked;
@@ -111,35 +121,87 @@ static Query QueryOf(const TransformParams* params, UvCoord corner) {
     return query;
 }
 
-static void ReadAnswers(const char* path) {
-    FILE* file = fopen(path, "r");
+bool ReadWholeFile(const char* path, std::string* text) {
+    FILE* file = fopen(path, "rb");
     if (file == nullptr) {
+        return false;
+    }
+    bool read = fseek(file, 0, SEEK_END) == 0;
+    long size = ftell(file);
+    read = read && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
+    if (read) {
+        text->resize((size_t)size);
+        read = fread(&(*text)[0], 1, (size_t)size, file) == (size_t)size;
+    }
+    fclose(file);
+    return read;
+}
+
+const char* NextLine(const char* line) {
+    const char* end = strchr(line, '\n');
+    return end != nullptr ? end + 1 : line + strlen(line);
+}
+
+static bool AtLineEnd(const char* c) {
+    return *c == '\n' || *c == '\r' || *c == 0;
+}
+
+bool ReadHexLine(const char* line, const char* word, uint32_t* words, int count) {
+    size_t length = strlen(word);
+    if (strncmp(line, word, length) != 0) {
+        return false;
+    }
+    const char* next = line + length;
+    for (int i = 0; i < count; ++i) {
+        if (next[0] != ' ' || !isxdigit((unsigned char)next[1])) {
+            return false;
+        }
+        char* end;
+        words[i] = (uint32_t)strtoul(next + 1, &end, 16);
+        next = end;
+    }
+    return AtLineEnd(next);
+}
+
+bool ReadEndLine(const char* line, long* count) {
+    if (strncmp(line, "end ", 4) != 0 || !isdigit((unsigned char)line[4])) {
+        return false;
+    }
+    char* end;
+    *count = strtol(line + 4, &end, 10);
+    return AtLineEnd(end);
+}
+
+static void ReadAnswers(const char* path) {
+    std::string text;
+    if (!ReadWholeFile(path, &text)) {
         fprintf(stderr, "cannot read the reference's answers %s\n", path);
         exit(2);
     }
-    char text[256];
     Query query = {};
     long read = 0, promised = -1;
-    while (fgets(text, sizeof text, file) != nullptr) {
-        unsigned v[7];
-        if (sscanf(text, "transform %x %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) == 7) {
-            for (int i = 0; i < 7; ++i) {
-                query.params[i] = v[i];
-            }
-        } else if (sscanf(text, "corner %x %x %x %x %x %x", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6) {
+    for (const char* line = text.c_str(); *line != 0; line = NextLine(line)) {
+        uint32_t v[6];
+        if (ReadHexLine(line, "corner", v, 6)) {
             query.corner[0] = v[0];
             query.corner[1] = v[1];
-            g_answers[query] = {{{v[2], v[3]}, {v[4], v[5]}}};
+            g_answers.push_back({query, {{{v[2], v[3]}, {v[4], v[5]}}}});
             ++read;
-        } else {
-            sscanf(text, "end %ld", &promised);
+        } else if (!ReadHexLine(line, "transform", query.params, 7)) {
+            ReadEndLine(line, &promised);
         }
     }
-    fclose(file);
     if (read != promised) {
         fprintf(stderr, "%s is cut short: %ld corners, its end line promises %ld\n", path, read, promised);
         exit(2);
     }
+    std::sort(g_answers.begin(), g_answers.end());
+}
+
+static const Answer* AnswerTo(const Query& query) {
+    QueryAnswer key = {query, {}};
+    std::vector<QueryAnswer>::const_iterator found = std::lower_bound(g_answers.begin(), g_answers.end(), key);
+    return found != g_answers.end() && !(query < found->query) ? &found->answer : nullptr;
 }
 
 static void WriteQueries(void) {
@@ -293,17 +355,19 @@ static std::string Describe(UvCoord corner) {
                 uint32_t want[2] = {FloatBits(a.corners[j].u), FloatBits(a.corners[j].v)};
                 if (transformed && a.selected[j]) {
                     Query query = QueryOf(params, a.corners[j]);
-                    g_queriesAsked.insert(query);
-                    std::map<Query, Answer>::const_iterator answer = g_answers.find(query);
-                    if (answer == g_answers.end()) {
+                    if (!g_queriesPath.empty()) {
+                        g_queriesAsked.insert(query);
+                    }
+                    const Answer* answer = AnswerTo(query);
+                    if (answer == nullptr) {
                         if (unanswered.empty()) {
                             unanswered = "object " + std::to_string(o) + " face " + std::to_string(f) + " corner " +
                                          std::to_string(j) + " " + Describe(a.corners[j]);
                         }
                         continue;
                     }
-                    want[0] = answer->second.expected[g_profile->column][0];
-                    want[1] = answer->second.expected[g_profile->column][1];
+                    want[0] = answer->expected[g_profile->column][0];
+                    want[1] = answer->expected[g_profile->column][1];
                 }
                 UvCoord actual = b.corners[j];
                 if (!SameFloatBits(want[0], actual.u) || !SameFloatBits(want[1], actual.v)) {

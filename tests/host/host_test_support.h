@@ -3,6 +3,7 @@
 // first difference the way a reader wants to see it.
 #pragma once
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,18 @@ extern std::string g_pluginPath;
 // Parses --plugin=PATH and --profile=NAME, loads the plug-in and creates the host's
 // window; `initialise` also calls MQInit with this program's own file name.
 void SetUpPluginTest(int* argc, char** argv, bool initialise);
+
+// The reference's files (tilvane-reference answers and cases) are a hundred thousand
+// lines of float bits: read line by line with sscanf, each took seconds in the emulated
+// machine. They are read whole, and their lines parsed with these.
+bool ReadWholeFile(const char* path, std::string* text);
+// The start of the line after `line`, or the text's end.
+const char* NextLine(const char* line);
+// True when `line` is `word`, then `count` hexadecimal words each after one space (the
+// words go to `words`), then its end.
+bool ReadHexLine(const char* line, const char* word, uint32_t* words, int count);
+// True when `line` is "end COUNT".
+bool ReadEndLine(const char* line, long* count);
 
 // Replaces the stand-in document and empties the call log.
 void LoadDocument(const char* meshText);
