@@ -82,10 +82,14 @@ if [ -f "$project_deps_before" ]; then
     if grep -qxF -e "$package" -e "${package%:*}" "$project_deps_before"; then
       echo "FAIL: the plan removes $package, which the machine had before"
       failed=1
-    elif [ "$(dpkg-query -W -f='${Essential}' "$package")" = yes ]; then
-      echo "FAIL: the plan removes the essential package $package"
-      failed=1
     fi
+  done
+  # One query for the whole plan: a query a package took seconds in all.
+  # shellcheck disable=SC2016,SC2086  # dpkg-query's fields; a list of names
+  essential=$(dpkg-query -W -f='${binary:Package} ${Essential}\n' $removed | awk '$2 == "yes" { print $1 }')
+  for package in $essential; do
+    echo "FAIL: the plan removes the essential package $package"
+    failed=1
   done
   echo "ok: the plan removes $(wc -w <<< "$removed") packages, none the machine had before, none essential"
 else
