@@ -121,22 +121,6 @@ static Query QueryOf(const TransformParams* params, UvCoord corner) {
     return query;
 }
 
-bool ReadWholeFile(const char* path, std::string* text) {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bool read = fseek(file, 0, SEEK_END) == 0;
-    long size = ftell(file);
-    read = read && size >= 0 && fseek(file, 0, SEEK_SET) == 0;
-    if (read) {
-        text->resize((size_t)size);
-        read = fread(&(*text)[0], 1, (size_t)size, file) == (size_t)size;
-    }
-    fclose(file);
-    return read;
-}
-
 const char* NextLine(const char* line) {
     const char* end = strchr(line, '\n');
     return end != nullptr ? end + 1 : line + strlen(line);

@@ -37,9 +37,8 @@ extern std::string g_pluginPath;
 void SetUpPluginTest(int* argc, char** argv, bool initialise);
 
 // The reference's files (tilvane-reference answers and cases) are a hundred thousand
-// lines of float bits: read line by line with sscanf, each took seconds in the emulated
-// machine. They are read whole, and their lines parsed with these.
-bool ReadWholeFile(const char* path, std::string* text);
+// lines of float bits, which sscanf made seconds long in the emulated machine: they are
+// read whole (ReadWholeFile) and their lines parsed with these.
 // The start of the line after `line`, or the text's end.
 const char* NextLine(const char* line);
 // True when `line` is `word`, then `count` hexadecimal words each after one space (the
