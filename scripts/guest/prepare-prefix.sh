@@ -8,12 +8,19 @@ export WINEARCH=win32
 # shellcheck source=SCRIPTDIR/../wine-settings.sh  # installed there by build-image.sh
 source /usr/local/lib/tilvane/wine-settings.sh
 # Here, besides, a crash starts no debugger at all: the program ends with Wine's own line
-# ("wine: Unhandled page fault on read access ..."), which the tests here look for. In
-# the same file as the others: each Wine start takes seconds under emulation.
+# ("wine: Unhandled page fault on read access ..."), which the tests here look for.
+# And the services that Wine starts in every new session, which no program here uses
+# (the device manager, the event log, the network drivers, the mount manager), stay
+# off: under emulation they took about two of every program start's seven seconds.
+# In the same file as the others: each Wine start takes seconds under emulation.
 {
   cat wine-settings.reg
   printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n'
   printf '"Debugger"="false"\n'
+  for service in PlugPlay Eventlog NDIS nsiproxy MountMgr; do
+    printf '\n[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\%s]\n' "$service"
+    printf '"Start"=dword:00000004\n'
+  done
 } > guest-settings.reg
 wine_prepare_prefix guest-settings.reg
 test -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
