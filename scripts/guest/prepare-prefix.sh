@@ -11,7 +11,7 @@ source /usr/local/lib/tilvane/wine-settings.sh
 # ("wine: Unhandled page fault on read access ..."), which the tests here look for.
 # And the services that Wine starts in every new session, which no program here uses
 # (the device manager, the event log, the network drivers, the mount manager), stay
-# off: under emulation they took about two of every program start's seven seconds.
+# off: under emulation they cost about two seconds of every program's start.
 # In the same file as the others: each Wine start takes seconds under emulation.
 {
   cat wine-settings.reg

@@ -84,9 +84,13 @@ if [ -f "$project_deps_before" ]; then
       failed=1
     fi
   done
-  # One query for the whole plan: a query a package took seconds in all.
-  # shellcheck disable=SC2016,SC2086  # dpkg-query's fields; a list of names
-  essential=$(dpkg-query -W -f='${binary:Package} ${Essential}\n' $removed | awk '$2 == "yes" { print $1 }')
+  # One query for the whole plan (one a package took seconds in all); none for an empty
+  # plan, where dpkg-query would list every package of the machine.
+  essential=""
+  if [ -n "$removed" ]; then
+    # shellcheck disable=SC2016,SC2086  # dpkg-query's fields; a list of names
+    essential=$(dpkg-query -W -f='${binary:Package} ${Essential}\n' $removed | awk '$2 == "yes" { print $1 }')
+  fi
   for package in $essential; do
     echo "FAIL: the plan removes the essential package $package"
     failed=1
