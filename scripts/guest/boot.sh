@@ -11,6 +11,9 @@ guest_boot() {
   rm -f "$control/script" "$control/exit-code" "$control/output.log"
   printf '%s\n' "$script" > "$control/script"
   # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
+  # Without five-level page tables, which few real processors have, the emulator walks
+  # four levels at each of its many misses (every switch between Wine's processes
+  # empties its TLB): a dialog test took 30-34 s instead of 34-39 s.
   # One processor: two emulated ones each need a host core of their own, and when the
   # host has less than two free (the other tests of the check run beside the guest) they
   # wait on each other at every synchronisation: a boot took 268 s instead of 81 s with
@@ -21,7 +24,7 @@ guest_boot() {
   # kill): timeout, in a process group of its own, hears of it only by --pdeathsig, and
   # the shell waits for it with wait, which a Ctrl-C ends at once.
   setpriv --pdeathsig TERM timeout --kill-after=10 "${TILVANE_GUEST_TIMEOUT:-600}" \
-    qemu-system-x86_64 -machine q35 -accel tcg -cpu max,-smap -m 2048 -smp 1 \
+    qemu-system-x86_64 -machine q35 -accel tcg -cpu max,-smap,-la57 -m 2048 -smp 1 \
       -kernel "$image/vmlinuz" -initrd "$image/initrd" \
       -append "console=ttyS0 quiet loglevel=3 panic=1 no_timer_check" \
       -drive file="$image/root.img",format=raw,if=virtio "${snapshot[@]}" \
