@@ -26,18 +26,14 @@ job_run bash scripts/build.sh --all
 # One CTestTestfile over the three trees: ctest runs them as one suite, side by side.
 # The tests' properties say which go first and which must wait for each other (the
 # guest's boots, the Wine prefix: tests/guest/CMakeLists.txt, tests/CMakeLists.txt).
-# A whole run takes one test more than there are cores: the two boots of the guest
-# start first and keep two cores busy for minutes, and the Wine tests, one chain that
-# often waits on the window system, would otherwise start only after one of them; and
-# while the image is still being built, guest.image, which waits for it, takes no core.
-# A -j given to this script wins over this one.
+# One test per core: the two boots of the guest start first, and an emulator that
+# shares its core with a third test does the same work in far more processor time (the
+# whole ctest took 361 s and 612 s of processor time so, against 417 s and 759 s with
+# one test more than there are cores). A -j given to this script wins over this one.
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
 parallel=$(nproc)
-if [ "$whole" = 1 ]; then
-  parallel=$((parallel + 1))
-fi
 status=0
 job_run ctest --test-dir build --output-on-failure --parallel "$parallel" "$@" || status=$?
 # guest.image has waited for the image's build: it is over, and ctest said how it went.
