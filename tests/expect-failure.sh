@@ -5,8 +5,15 @@
 # program that cannot load its DLL, does not count.
 pattern=$1
 shift
-output=$("$@" 2>&1)
+# Through a file, not a pipe: a Wine program starts Wine's own processes, which hold its
+# output open until they end, and a pipe's reader would wait for them too (in the
+# emulated machine the crashing program of guest.wrong_conventions took 13 s so, against
+# 7-8 s through a file).
+log=$(mktemp)
+"$@" > "$log" 2>&1
 status=$?
+output=$(cat "$log")
+rm -f "$log"
 printf '%s\n' "$output"
 echo "expect-failure: exit $status"
 if [ "$status" -eq 0 ] || [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
