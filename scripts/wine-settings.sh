@@ -25,7 +25,7 @@ wine_fonts=/usr/share/wine/fonts
 
 # wine_prepare_prefix REG: makes the prefix of WINEPREFIX (for WINEARCH), links Wine's
 # own fonts into it, then puts the registry settings of the file REG into it. Needs a
-# display.
+# display, or the prefix set to Wine's null driver (the guest's).
 wine_prepare_prefix() {
   local reg
   [ -f "$wine_fonts/marlett.ttf" ] || { echo "no $wine_fonts/marlett.ttf: install fonts-wine" >&2; return 1; }

@@ -22,9 +22,10 @@ source "$here/../debian-root.sh"
 dir=$(owned_check "$tilvane_guest_dir")
 
 # What the guest runs and nothing else: 32-bit Wine alone (the prefix is 32-bit: wine64
-# and its amd64 libraries would go unused), its fonts, a virtual display, the locales'
-# sources, the Japanese font, and mount for the guest's init.
-guest_packages=(wine wine32 fonts-wine xvfb locales fonts-ipafont-gothic mount)
+# and its amd64 libraries would go unused), its fonts, the locales' sources, the
+# Japanese font, and mount for the guest's init. No display: Wine draws the guest's
+# windows with its null driver (prepare-prefix.sh).
+guest_packages=(wine wine32 fonts-wine locales fonts-ipafont-gothic mount)
 
 # One build at a time for each image folder: a second run waits, then finds the image.
 mkdir -p "$(dirname "$dir")"

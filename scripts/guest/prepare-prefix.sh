@@ -22,6 +22,15 @@ source /usr/local/lib/tilvane/wine-settings.sh
     printf '"Start"=dword:00000004\n'
   done
 } > guest-settings.reg
+# The guest has no display: Wine's null driver draws its windows in memory, without an
+# X server's round trips, which under emulation cost a dialog test a fifth to a third
+# of its time. The tests here read controls and documents, not pixels (the pictures
+# are the build machine's). The setting is in the user's registry before Wine's first
+# start, which would otherwise look for an X server.
+mkdir -p "$WINEPREFIX"
+printf 'WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' \
+  > "$WINEPREFIX/user.reg"
 wine_prepare_prefix guest-settings.reg
+grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"
 test -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
 echo "prepare-prefix: ready"
