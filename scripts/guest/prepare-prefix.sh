@@ -31,6 +31,7 @@ mkdir -p "$WINEPREFIX"
 printf 'WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' \
   > "$WINEPREFIX/user.reg"
 wine_prepare_prefix guest-settings.reg
-grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg"
+grep -q '^"Graphics"="null"' "$WINEPREFIX/user.reg" ||
+  { echo "prepare-prefix: the prefix lost its null driver setting" >&2; exit 1; }
 test -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll"
 echo "prepare-prefix: ready"
