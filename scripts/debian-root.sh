@@ -14,6 +14,9 @@
 #   debian_root_mount ROOT       what a command inside the root needs: the root a mount
 #                                point of its own, its /proc, this machine's /sys and /dev
 #   debian_root_unmount ROOT     every mount at or under the root undone, and nothing else
+#   debian_root_view ROOT VIEW   the root alone at the empty folder VIEW, without the
+#                                mounts beneath it and with an empty /dev: what a copy of
+#                                the root reads (debian_root_unmount VIEW takes it down)
 #   debian_root_install ROOT LOG PACKAGE...
 #                                the packages installed inside the root, log in LOG
 #
@@ -82,6 +85,16 @@ debian_root_mount() {
     mount --rbind "/$part" "$root/$part" || return 1
     mount --make-rslave "$root/$part" || return 1
   done
+}
+
+debian_root_view() {
+  local root=$1 view=$2
+  mount --bind "$root" "$view" || return 1
+  # Private before anything is mounted inside: bound from a shared mount, the view is
+  # its peer, and its /dev would cover the root's /dev too (and its unmount take that
+  # down).
+  mount --make-private "$view" || return 1
+  mount -t tmpfs -o mode=755 tmpfs "$view/dev"
 }
 
 # Deepest first, one mount at a time; mounts stacked on one point each have a line, and

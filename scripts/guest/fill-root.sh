@@ -7,6 +7,10 @@
 # installed in the root), and writes the root image GUEST_WORK/root.img from ROOT.
 set -euo pipefail
 root=$1 work=$GUEST_WORK scripts=$GUEST_SCRIPTS
+# shellcheck source=SCRIPTDIR/../owned-folder.sh
+source "$scripts/../owned-folder.sh"
+# shellcheck source=SCRIPTDIR/../debian-root.sh
+source "$scripts/../debian-root.sh"
 in_root() { chroot "$root" env LANG=C.UTF-8 "$@"; }
 # mmdebstrap's own apt, which knows the root's sources and architectures.
 apt_outside() { APT_CONFIG=$MMDEBSTRAP_APT_CONFIG "$@"; }
@@ -29,9 +33,8 @@ rm -rf "$root"/var/lib/apt/lists/* "$root"/var/cache/apt/archives/*.deb "$root"/
 # files mounted inside it stay out, and /dev is empty (the guest mounts its own).
 view="$work/view"
 mkdir "$view"
-mount --bind "$root" "$view"
-mount -t tmpfs -o mode=755 tmpfs "$view/dev"
+debian_root_view "$root" "$view"
 truncate -s 8G "$work/root.img"
 mkfs.ext4 -q -F -L guest -d "$view" "$work/root.img"
-umount "$view/dev" "$view"
+debian_root_unmount "$view"
 rmdir "$view"
