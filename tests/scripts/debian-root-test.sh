@@ -58,6 +58,12 @@ mount_counts() {
 }
 before=$(mount_counts)
 
+# shared_at DIR: each mount at or under DIR that is a peer of others, with its peer
+# group (an optional field of the mount table: shared:N for a member of group N).
+shared_at() {
+  awk -v d="$1" '($5 == d || index($5, d "/") == 1) && / shared:/ { print $5, $7 }' /proc/self/mountinfo
+}
+
 # check_down WHAT: nothing under the root, every count as before.
 check_down() {
   local after
@@ -77,8 +83,7 @@ case $1 in
     for part in proc sys dev; do
       mountpoint -q "$root/$part" || fail "debian_root_mount: $root/$part is not mounted"
     done
-    # Optional fields of the mount table: shared:N for a member of peer group N.
-    shared=$(awk -v r="$root" '($5 == r || index($5, r "/") == 1) && / shared:/ { print $5, $7 }' /proc/self/mountinfo)
+    shared=$(shared_at "$root")
     if [ -n "$shared" ]; then
       fail "debian_root_mount left mounts at or under the root that are peers of others:"
       head -5 <<< "$shared" | sed 's/^/  /'
@@ -98,7 +103,7 @@ case $1 in
     [ -e "$view/a-file" ] || fail "debian_root_view: the root's files are not in the view"
     [ -z "$(ls -A "$view/dev")" ] || fail "debian_root_view: the view's /dev is not empty"
     [ -e "$root/dev/the-roots-own" ] || fail "debian_root_view: the view's /dev covered the root's own"
-    shared=$(awk -v v="$view" '($5 == v || index($5, v "/") == 1) && / shared:/ { print $5, $7 }' /proc/self/mountinfo)
+    shared=$(shared_at "$view")
     [ -z "$shared" ] || fail "debian_root_view left mounts of the view that are peers of others: $shared"
     debian_root_unmount "$view" || fail "debian_root_unmount failed on the view"
     [ -z "$(owned_mounts_under "$view")" ] || fail "debian_root_unmount left mounts under the view"
