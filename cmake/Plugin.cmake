@@ -91,7 +91,7 @@ function(tilvane_add_plugin name profile folder)
   tilvane_link_plugin(tilvane_${name} ${name} ${profile} ${CMAKE_BINARY_DIR}/${folder} -s ${arg_LINK_OPTIONS})
   # The same link keeping its symbol table, built only on request: the same machine
   # code, in which the inlined per-corner loop can be found by name
-  # (scripts/cost-corner.py costs it, after checking that its code is the shipped DLL's).
+  # (scripts/dev/cost-corner.py costs it, after checking that its code is the shipped DLL's).
   tilvane_link_plugin(tilvane_${name}_symbols ${name} ${profile} ${CMAKE_BINARY_DIR}/${folder}/symbols
     ${arg_LINK_OPTIONS})
   set_target_properties(tilvane_${name}_symbols PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -7,7 +7,7 @@
 #   bash scripts/build.sh [--all]
 #
 # --all builds the three trees whole (every test program, fuzzer and benchmark program
-# besides) and runs no demo, as scripts/test.sh and scripts/bench.sh need; so does
+# besides) and runs no demo, as scripts/test.sh and scripts/dev/bench.sh need; so does
 # TILVANE_NO_DEMO=1 without --all, for the deliverables alone. Ctrl-C stops all of it
 # (scripts/background.sh).
 set -euo pipefail
@@ -24,7 +24,7 @@ bash scripts/setup.sh
 bash scripts/locales.sh
 
 source scripts/background.sh
-background_start wine-prefix scripts/wine-prefix.sh
+background_start wine-prefix scripts/wine/prefix.sh
 
 # The three trees of CMakePresets.json: native (the model tool), x86_64 (the DLLs and the
 # stand-in host for Wine), i686 (the deliverables). Each tree's dist_<profile> target

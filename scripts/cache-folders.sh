@@ -4,9 +4,9 @@
 #   tilvane_cache        where the first two are kept unless moved
 #   tilvane_wine_prefix  the private Wine prefix (TILVANE_WINEPREFIX)
 #   tilvane_guest_dir    the emulated guest's image (TILVANE_GUEST_DIR)
-#   tilvane_fresh_dir    scripts/fresh-machine.sh's Debian roots (TILVANE_FRESH_DIR)
+#   tilvane_fresh_dir    scripts/dev/fresh-machine.sh's Debian roots (TILVANE_FRESH_DIR)
 #   tilvane_locales      the locales that scripts/locales.sh compiles (LOCPATH)
-#   tilvane_wine_stamp   how the name of the file begins that scripts/wine-prefix.sh
+#   tilvane_wine_stamp   how the name of the file begins that scripts/wine/prefix.sh
 #                        leaves in a prefix it prepared (its settings' digest follows)
 # shellcheck disable=SC2034  # read by the scripts that source this file
 tilvane_cache=$HOME/.cache/tilvane

@@ -3,7 +3,7 @@
 # machine outside the clone: the emulated guest's image, the Wine prefix, the compiled
 # locales and the fresh machine's roots (scripts/cache-folders.sh). The image, the locales
 # and the roots go through the deletion guard; the Wine prefix only where the project
-# keeps it by default and when scripts/wine-prefix.sh prepared it. The compiler cache is shared with other programs:
+# keeps it by default and when scripts/wine/prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
 # Packages are system-wide, and a machine may have had them before: this prints apt's
 # plan to remove those that scripts/setup.sh installed and nothing else; --system (as
@@ -56,7 +56,7 @@ if [ -e "$tilvane_locales" ]; then
   owned_remove "$tilvane_locales" || status=1
 fi
 
-# Wine prefix: scripts/wine-prefix.sh leaves its stamp in the prefix it prepared. One
+# Wine prefix: scripts/wine/prefix.sh leaves its stamp in the prefix it prepared. One
 # named by TILVANE_WINEPREFIX may be the user's own prefix: not deleted here.
 prefix=$tilvane_wine_prefix
 if [ -n "${TILVANE_WINEPREFIX:-}" ] && [ -e "$prefix" ]; then
@@ -64,7 +64,7 @@ if [ -n "${TILVANE_WINEPREFIX:-}" ] && [ -e "$prefix" ]; then
   status=1
 elif [ -e "$prefix" ]; then
   if ! compgen -G "$prefix/$tilvane_wine_stamp*" > /dev/null || [ -n "$(owned_mounts_under "$prefix")" ]; then
-    echo "clean: $prefix is not a prefix scripts/wine-prefix.sh prepared, or has mounts; not deleting it" >&2
+    echo "clean: $prefix is not a prefix scripts/wine/prefix.sh prepared, or has mounts; not deleting it" >&2
     status=1
   else
     echo "clean: $prefix ($(size "$prefix"))"

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced: the one way this project makes a Debian root (a folder to chroot into), for a
-# fresh machine (scripts/fresh-machine.sh) and for the emulated guest
+# fresh machine (scripts/dev/fresh-machine.sh) and for the emulated guest
 # (scripts/guest/build-image.sh). The root fetches from the mirror this machine's apt
 # already uses. Needs root, debootstrap and scripts/owned-folder.sh sourced first.
 #

@@ -10,7 +10,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
 mkdir -p dist/demo
 echo "demo: tilvane-host dist/x64/en-311/Tilvane.dll standin/samples/demo.mesh --script standin/samples/demo.steps"
-scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe dist/x64/en-311/Tilvane.dll \
+scripts/wine/run.sh build/x86_64/standin/tilvane-host.exe dist/x64/en-311/Tilvane.dll \
   standin/samples/demo.mesh --script standin/samples/demo.steps --svg dist/demo/uv-before-after.svg
 rsvg-convert -o dist/demo/uv-before-after.png dist/demo/uv-before-after.svg
 echo "demo: picture in dist/demo/uv-before-after.svg and .png"

@@ -30,7 +30,10 @@ project_packages=(
   # The emulated machine: the emulator, what makes its root without root (a user
   # namespace: newuidmap), and its kernel modules, initramfs and image.
   qemu-system-x86 mmdebstrap uidmap kmod cpio e2fsprogs
-  # scripts/fresh-machine.sh's Debian roots.
+  # The guest's root entered without a virtual machine, where this processor runs 32-bit
+  # code itself (scripts/guest/way.sh); its --tmp-overlay keeps the prefix unchanged.
+  bubblewrap
+  # scripts/dev/fresh-machine.sh's Debian roots.
   debootstrap
 )
 

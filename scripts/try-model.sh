@@ -48,7 +48,7 @@ out=${out:-$here/dist/try/$name}
 mkdir -p "$out"
 
 "$model_tool" import "$model" "$out/$name.mesh" ${selection[@]+"${selection[@]}"}
-LANG=$lang "$here/scripts/wine-run.sh" "$host" "$plugin" ${answer[@]+"${answer[@]}"} \
+LANG=$lang "$here/scripts/wine/run.sh" "$host" "$plugin" ${answer[@]+"${answer[@]}"} \
   "$out/$name.mesh=$out/$name.corners" | sed 's/^/stand-in host: /'
 "$model_tool" write "$model" "$out/$name.corners" "$out/$name.obj"
 "$model_tool" write "$model" "$out/$name.corners" "$out/$name.gltf"

@@ -150,7 +150,7 @@ static const TransformRow kTransformRows[] = {
 // cases, a large and a small one, and the ends of the float range. The angles whose
 // exact sine or cosine lies nearest a rounding boundary, where a fault far below the
 // last bit of ja-240's sine shows first, are tests/sweep/hard-angles.txt, held to the
-// reference's terms on every target; the sweep of every angle (scripts/sweep-angles.py)
+// reference's terms on every target; the sweep of every angle (scripts/dev/sweep-angles.py)
 // prints any angle that differs as a row in this form.
 struct RotationBits {
     uint64_t theta;

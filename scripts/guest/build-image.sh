@@ -33,7 +33,7 @@ owned_lock "$dir.lock"
 
 # The image is current while it was made by these very files.
 stamp=$(cd "$here" && cat build-image.sh fill-root.sh boot.sh initramfs-init guest-init prepare-prefix.sh \
-  ../wine-settings.sh ../wine-settings.reg ../owned-folder.sh ../debian-root.sh | sha256sum | cut -c1-16)
+  ../wine/settings.sh ../wine/settings.reg ../owned-folder.sh ../debian-root.sh | sha256sum | cut -c1-16)
 if [ -f "$dir/stamp" ] && [ "$(cat "$dir/stamp")" = "$stamp" ]; then
   exit 0
 fi
@@ -106,7 +106,7 @@ step_done "kernel and initramfs"
 # 32-bit execution.
 share="$work/share"
 mkdir -p "$share"
-cp "$here/prepare-prefix.sh" "$here/../wine-settings.reg" "$share/"
+cp "$here/prepare-prefix.sh" "$here/../wine/settings.reg" "$share/"
 source "$here/boot.sh"
 TILVANE_GUEST_TIMEOUT=1200 guest_boot "$work" writable "$share" prepare-prefix.sh >"$work/prepare.log" 2>&1 ||
   { tail -30 "$work/prepare.log" >&2; exit 1; }

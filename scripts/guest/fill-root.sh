@@ -19,7 +19,7 @@ echo guest > "$root/etc/hostname"
 echo "ja_JP.UTF-8 UTF-8" >> "$root/etc/locale.gen"  # the other programs run in C.UTF-8
 in_root locale-gen > /dev/null
 install -m 755 "$scripts/guest-init" "$root/sbin/tilvane-guest-init"
-install -D -m 644 "$scripts/../wine-settings.sh" "$root/usr/local/lib/tilvane/wine-settings.sh"
+install -D -m 644 "$scripts/../wine/settings.sh" "$root/usr/local/lib/tilvane/wine-settings.sh"
 mkdir -p "$root/payload"
 
 kernel=$(apt_outside apt-cache depends linux-image-amd64 |

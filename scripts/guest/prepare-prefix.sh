@@ -5,7 +5,7 @@
 set -euo pipefail
 export WINEARCH=win32
 # The same settings as the build machine's prefix (fonts, window frames, crashes).
-# shellcheck source=SCRIPTDIR/../wine-settings.sh  # installed there by build-image.sh
+# shellcheck source=SCRIPTDIR/../wine/settings.sh  # installed there by build-image.sh
 source /usr/local/lib/tilvane/wine-settings.sh
 # Here, besides, a crash starts no debugger at all: the program ends with Wine's own line
 # ("wine: Unhandled page fault on read access ..."), which the tests here look for.
@@ -14,7 +14,7 @@ source /usr/local/lib/tilvane/wine-settings.sh
 # off: under emulation they cost about two seconds of every program's start.
 # In the same file as the others: each Wine start takes seconds under emulation.
 {
-  cat wine-settings.reg
+  cat settings.reg
   printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n'
   printf '"Debugger"="false"\n'
   for service in PlugPlay Eventlog NDIS nsiproxy MountMgr; do

@@ -149,11 +149,11 @@ def script_modes(name):
     text = (ROOT / "scripts" / name).read_text(encoding="utf-8")
     if name.endswith(".py"):
         return set(re.findall(r'"([a-z-]+)"', re.search(r'add_argument\("target", choices=\[(.*?)\]', text).group(1)))
-    return set(re.search(re.escape(name) + r" \[([a-z|]+)\]", text).group(1).split("|"))
+    return set(re.search(re.escape(name.split("/")[-1]) + r" \[([a-z|]+)\]", text).group(1).split("|"))
 
 
 def scripts(failures):
-    modes = {name: script_modes(name) for name in ("sweep-angles.py", "fresh-machine.sh")}
+    modes = {name: script_modes(name) for name in ("dev/sweep-angles.py", "dev/fresh-machine.sh")}
     for page in pages():
         text = page.read_text(encoding="utf-8")
         for path in sorted(set(re.findall(r"\bscripts/[\w./-]*\w", text))):
@@ -167,11 +167,11 @@ def scripts(failures):
 
 
 def bench_page(failures):
-    page = re.search(r"BENCH_PAGE:-([^}]+)\}", (ROOT / "scripts/bench.sh").read_text(encoding="utf-8")).group(1)
+    page = re.search(r"BENCH_PAGE:-([^}]+)\}", (ROOT / "scripts/dev/bench.sh").read_text(encoding="utf-8")).group(1)
     lines = (ROOT / page).read_text(encoding="utf-8").splitlines()
     for marker in ("<!-- bench:begin -->", "<!-- bench:end -->"):
         if marker not in lines:
-            failures.append(f"{page}: no line {marker}, between which scripts/bench.sh writes its tables")
+            failures.append(f"{page}: no line {marker}, between which scripts/dev/bench.sh writes its tables")
 
 
 def main():

@@ -219,7 +219,7 @@ def wine(work, models_dir, profile, plugin, host):
         for model in models:
             out.write("%s=%s\n" % (model["mesh"], os.path.join(folder, model["index"] + ".after")))
     started = time.monotonic()
-    run = subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"), host, plugin, "--script", STEPS,
+    run = subprocess.run([os.path.join(ROOT, "scripts", "wine", "run.sh"), host, plugin, "--script", STEPS,
                           "--jobs", jobs], env=dict(os.environ, LANG=LANG[profile]),
                          capture_output=True, text=True, errors="replace")
     wine_seconds = time.monotonic() - started

@@ -1,6 +1,6 @@
 // The sweep of typed angles for one profile (TILVANE_PROFILE_COLUMN: 0 en-311,
 // 1 ja-240): for each angle pattern, the θ, c and s that a run of the plug-in prepares
-// against the reference's, bit for bit. scripts/sweep-angles.py runs it chunk by chunk
+// against the reference's, bit for bit. scripts/dev/sweep-angles.py runs it chunk by chunk
 // over all 2^32 patterns.
 //
 //   angle-sweep-PROFILE sweep FIRST COUNT STRIDE

@@ -74,11 +74,11 @@ mkdir "$scratch/other"
 echo "keep" > "$scratch/other/$owned_marker"
 expect_refused "a folder whose marker says something else" "$not_ours" owned_remove "$scratch/other"
 # The fresh-machine script refuses such folders before it does anything else.
-TILVANE_FRESH_DIR=/ expect_refused "fresh-machine.sh in /" "root folder" bash "$here/scripts/fresh-machine.sh"
+TILVANE_FRESH_DIR=/ expect_refused "fresh-machine.sh in /" "root folder" bash "$here/scripts/dev/fresh-machine.sh"
 TILVANE_FRESH_DIR=$unmarked expect_refused "fresh-machine.sh in an unmarked folder" "$not_ours" \
-  bash "$here/scripts/fresh-machine.sh"
+  bash "$here/scripts/dev/fresh-machine.sh"
 TILVANE_FRESH_DIR=$empty expect_refused "fresh-machine.sh in an empty unmarked folder" "$not_ours" \
-  bash "$here/scripts/fresh-machine.sh"
+  bash "$here/scripts/dev/fresh-machine.sh"
 # So does the guest image's build, before it installs, builds or deletes anything (its
 # image file among the user's files); bounded, as a build that starts takes minutes.
 echo keep > "$unmarked/root.img"

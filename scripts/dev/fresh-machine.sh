@@ -14,7 +14,7 @@
 # the roots exists only there, and when it ends, however it ends (Ctrl-C, a kill), every
 # process it started goes with the namespace and every mount with them.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The tables of scripts/bench.sh, from the results of one run.
+"""The tables of scripts/dev/bench.sh, from the results of one run.
 
 usage: bench-tables.py RESULTS PAGE MODEL...
 
@@ -14,12 +14,12 @@ results, page, models = sys.argv[1], sys.argv[2], sys.argv[3:]
 profiles = ("en-311", "ja-240")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
 load = [open(os.path.join(results, name)).read().strip() for name in ("load-before", "load-after")]
-here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 git = ["git", "-C", here]
 commit = subprocess.run(git + ["rev-parse", "--short", "HEAD"], capture_output=True, text=True).stdout.strip()
 changed = subprocess.run(git + ["status", "--porcelain", "--", "src", "res", "standin", "bench", "cmake", "tools",
                                 "CMakeLists.txt"], capture_output=True, text=True).stdout.strip()
-out = [f"Measured {datetime.date.today()} by `bash scripts/bench.sh` at commit {commit or '?'}"
+out = [f"Measured {datetime.date.today()} by `bash scripts/dev/bench.sh` at commit {commit or '?'}"
        + (" with changes to the code not yet committed" if changed else "")
        + f", on {cpu}, {os.cpu_count()} cores, one used; load average {load[0]} before and {load[1]} after "
        "the run. Each ratio compares two figures taken side by side in one run.", "",

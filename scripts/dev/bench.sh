@@ -5,13 +5,13 @@
 #      with the angle prepared once, the mean, and a plain copy of the corners as floor;
 #   2. the apply pass's loop for one selected corner in the i686 deliverables, which this
 #      machine cannot run natively, costed by llvm-mca's pipeline models
-#      (scripts/cost-corner.py, from the DLL's twin that keeps its symbols);
+#      (scripts/dev/cost-corner.py, from the DLL's twin that keeps its symbols);
 #   3. the whole command in the stand-in host under Wine on 10k, 100k and 1M quads,
 #      beside the same host calls made by the stand-in host itself with no plug-in.
-# scripts/bench-tables.py prints the tables and puts them into docs/speed.md between
+# scripts/dev/bench-tables.py prints the tables and puts them into docs/speed.md between
 # <!-- bench:begin --> and <!-- bench:end --> (BENCH_PAGE=FILE for another file).
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$here"
 
 bash scripts/build.sh --all >/dev/null
@@ -36,7 +36,7 @@ cut -d' ' -f1 /proc/loadavg > "$results/load-before"
 mca_models=(znver3 skylake)
 for profile in en-311 ja-240; do
   for model in "${mca_models[@]}"; do
-    /usr/bin/python3 scripts/cost-corner.py i686-w64-mingw32-objdump "build/i686/$profile/symbols/Tilvane.dll" \
+    /usr/bin/python3 scripts/dev/cost-corner.py i686-w64-mingw32-objdump "build/i686/$profile/symbols/Tilvane.dll" \
       "dist/$profile/Tilvane.dll" i686 "$model" > "$results/mca-$profile-$model.tsv"
   done
 done
@@ -50,9 +50,9 @@ for round in 1 2 3; do
       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
       --benchmark_format=json --benchmark_out="$results/$profile-$round.json" >/dev/null
   done
-  scripts/wine-run.sh build/x86_64/standin/tilvane-bench-command.exe 9 \
+  scripts/wine/run.sh build/x86_64/standin/tilvane-bench-command.exe 9 \
     dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll 2>&1 >/dev/null | grep -E '^(tsv|phases)' > "$results/wine-$round.tsv"
 done
 cut -d' ' -f1 /proc/loadavg > "$results/load-after"
 
-/usr/bin/python3 scripts/bench-tables.py "$results" "${BENCH_PAGE:-docs/speed.md}" "${mca_models[@]}"
+/usr/bin/python3 scripts/dev/bench-tables.py "$results" "${BENCH_PAGE:-docs/speed.md}" "${mca_models[@]}"

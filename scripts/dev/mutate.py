@@ -3,7 +3,7 @@
 incrementally, runs the tests that should catch each, and prints which faults survive.
 Not part of the test command: run it after changing the tests or the code they guard.
 
-    python3 scripts/mutate.py [--only SUBSTRING] [--start N] [--list]
+    python3 scripts/dev/mutate.py [--only SUBSTRING] [--start N] [--list]
 
 It needs the native and x86_64 trees built (bash scripts/build.sh --all) and a working tree
 whose src/ and res/ are committed: every fault is written into the file, tried, and the
@@ -15,7 +15,7 @@ import subprocess
 import sys
 import time
 
-TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Which trees to build and which tests to run for each kind of fault. The differential
 # runs are shortened here; the test command runs ten million corners.

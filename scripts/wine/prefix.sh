@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Creates the private Wine prefix once, with no installer prompts and the settings of
-# scripts/wine-settings.sh and wine-settings.reg (fonts, window frames, crashes, no menu
+# scripts/wine/settings.sh and wine-settings.reg (fonts, window frames, crashes, no menu
 # entries), and again when those settings change.
 # Prints nothing and returns at once when the prefix is already prepared.
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$here/scripts/wine-env.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$here/scripts/wine/env.sh"
 source "$here/scripts/owned-folder.sh"
 
-stamp="$WINEPREFIX/$tilvane_wine_stamp$(cat "$here/scripts/wine-settings.sh" "$here/scripts/wine-settings.reg" |
+stamp="$WINEPREFIX/$tilvane_wine_stamp$(cat "$here/scripts/wine/settings.sh" "$here/scripts/wine/settings.reg" |
   sha256sum | cut -c1-16)"
 [ -f "$stamp" ] && exit 0
 
@@ -25,7 +25,7 @@ trap 'owned_remove "$menus"' EXIT
 # shellcheck disable=SC2016  # the inner bash expands its arguments
 XDG_DATA_HOME=$menus/share XDG_CONFIG_HOME=$menus/config \
   xvfb-run -a bash -c 'source "$1" && wine_prepare_prefix "$2"' prepare \
-  "$here/scripts/wine-settings.sh" "$here/scripts/wine-settings.reg" >/dev/null 2>&1
+  "$here/scripts/wine/settings.sh" "$here/scripts/wine/settings.reg" >/dev/null 2>&1
 written=$(find "$menus" -mindepth 1 ! -name "$owned_marker")
 if [ -n "$written" ]; then
   echo "setup: Wine wrote menu entries for the new prefix (its menu builder must be off):" >&2

@@ -3,9 +3,9 @@
 # (the Japanese one in code page 932, with its face name mapped to a CJK font), and the
 # demo's before/after UV layouts, on the sample mesh and on the real model. Needs scripts/build.sh to have run.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$here"
-source scripts/wine-env.sh
+source scripts/wine/env.sh
 mkdir -p docs
 # The demo's answer up to its OK: the dialog as the user sees it before pressing it.
 answer=$(grep -vx 'click ok' standin/samples/demo.steps)
@@ -13,7 +13,7 @@ answer=$(grep -vx 'click ok' standin/samples/demo.steps)
 mapfile -t profiles < <(grep -v '^#' res/profiles.txt)
 for line in "${profiles[@]}"; do
   read -r profile lang <<< "$line"
-  LANG=$lang scripts/wine-run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
+  LANG=$lang scripts/wine/run.sh build/x86_64/standin/tilvane-host.exe "dist/x64/$profile/Tilvane.dll" \
     standin/samples/demo.mesh \
     --steps "$answer
 screenshot docs/dialog-$profile.png

@@ -1,12 +1,12 @@
 # shellcheck shell=bash
 # Sourced: the Wine settings of both prefixes, the build machine's private one
-# (scripts/wine-env.sh, wine-prefix.sh, wine-run.sh) and the emulated guest's (its image
+# (scripts/wine/env.sh, wine-prefix.sh, wine-run.sh) and the emulated guest's (its image
 # holds a copy: scripts/guest/build-image.sh), with the registry settings of
 # wine-settings.reg, which wine_prepare_prefix puts into a prefix.
 
 # No prompt to install the .NET runtime or the HTML engine, which nothing here uses, and
 # no menu builder: Wine would write menu entries and file types for the prefix into the
-# person's ~/.local/share and ~/.config (scripts/wine-prefix.sh checks that it does not).
+# person's ~/.local/share and ~/.config (scripts/wine/prefix.sh checks that it does not).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # The virtual display, width x height x depth: room for the dialog at any position.
 # shellcheck disable=SC2034  # read by the scripts that source this file

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Sourced by every script and test that runs Wine: one private prefix, quiet logs, and
-# the settings that the guest's prefix shares (scripts/wine-settings.sh).
-source "$(dirname "${BASH_SOURCE[0]}")/cache-folders.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/wine-settings.sh"
+# the settings that the guest's prefix shares (scripts/wine/settings.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/../cache-folders.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/settings.sh"
 export WINEPREFIX=$tilvane_wine_prefix
 export WINEDEBUG=${WINEDEBUG:--all}  # quiet unless a test asks for a channel
 export WINEARCH=win64

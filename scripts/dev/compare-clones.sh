@@ -6,7 +6,7 @@
 # each file's digest and the comparison. The clones go into a folder this script makes
 # and marks, and only that folder is deleted.
 set -euo pipefail
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$here/scripts/owned-folder.sh"
 work=$(owned_temp)
 trap 'owned_remove "$work"' EXIT

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Runs one Windows program under 64-bit Wine in the private prefix, on a virtual
 # display when no display is set. CMake puts it in front of every Windows test.
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-source "$here/scripts/wine-env.sh"
-"$here/scripts/wine-prefix.sh"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$here/scripts/wine/env.sh"
+"$here/scripts/wine/prefix.sh"
 if [ -n "${DISPLAY:-}" ]; then
   exec wine "$@"
 fi

@@ -2,14 +2,14 @@
 """Every typed angle, checked: the rotation terms (θ, cos θ, sin θ) that a run prepares
 from the stored float angle, for all 2^32 bit patterns, against the reference model.
 
-  python3 scripts/sweep-angles.py reference [--profile P]  the reference's digests (MPFR; hours)
-  python3 scripts/sweep-angles.py native [--profile P]     the plug-in's code natively
-  python3 scripts/sweep-angles.py wine [--profile P]       the x64 Windows build under Wine
-  python3 scripts/sweep-angles.py guest [--stride S]       the i686 build in the emulated machine
-  python3 scripts/sweep-angles.py covered TARGET           does the record cover the code as built?
-  python3 scripts/sweep-angles.py code TARGET              the key and the facts of the code as built
-  python3 scripts/sweep-angles.py adopt TARGET             tie earlier sweeps of these very objects to the key
-  python3 scripts/sweep-angles.py hard-list                the record's hard angles into the tests
+  python3 scripts/dev/sweep-angles.py reference [--profile P]  the reference's digests (MPFR; hours)
+  python3 scripts/dev/sweep-angles.py native [--profile P]     the plug-in's code natively
+  python3 scripts/dev/sweep-angles.py wine [--profile P]       the x64 Windows build under Wine
+  python3 scripts/dev/sweep-angles.py guest [--stride S]       the i686 build in the emulated machine
+  python3 scripts/dev/sweep-angles.py covered TARGET           does the record cover the code as built?
+  python3 scripts/dev/sweep-angles.py code TARGET              the key and the facts of the code as built
+  python3 scripts/dev/sweep-angles.py adopt TARGET             tie earlier sweeps of these very objects to the key
+  python3 scripts/dev/sweep-angles.py hard-list                the record's hard angles into the tests
 
 reference compares every angle of the plug-in's native code with the reference
 (tests/reference/angle_sweep.cpp: a filter of proven error, then MPFR) and keeps each
@@ -54,7 +54,7 @@ import tempfile
 import threading
 import time
 
-HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROFILES = ["en-311", "ja-240"]
 PATTERNS = 1 << 32
 CHUNK_BITS = 24  # the reference's chunks: 2^24 patterns each
@@ -446,8 +446,8 @@ def terms_command(target, profile, *arguments):
 
 
 def wine_environment():
-    """The private prefix and Wine's settings, as scripts/wine-env.sh sets them for every script."""
-    exported = subprocess.run(["bash", "-c", 'source "$0" && env -0', os.path.join(HERE, "scripts/wine-env.sh")],
+    """The private prefix and Wine's settings, as scripts/wine/env.sh sets them for every script."""
+    exported = subprocess.run(["bash", "-c", 'source "$0" && env -0', os.path.join(HERE, "scripts/wine/env.sh")],
                               capture_output=True, check=True).stdout.decode()
     return dict(item.split("=", 1) for item in exported.split("\0") if "=" in item)
 
@@ -610,7 +610,7 @@ def run_samples(record, target, profiles):
         hard = hard_terms_file(profile)
         if expected is None:
             results[profile] = (False, ["nothing: the record has no reference digest of one pattern in every %d; "
-                                        "python3 scripts/sweep-angles.py reference --profile %s writes it" %
+                                        "python3 scripts/dev/sweep-angles.py reference --profile %s writes it" %
                                         (SAMPLE_STRIDE, profile)])
         elif not os.path.exists(hard):
             results[profile] = (False, ["nothing: %s is not built (the native tree writes it)" % hard])
@@ -684,10 +684,10 @@ def covered(args, record):
             if same:
                 lines.append("  These objects are byte for byte those of swept build %s: tie its sweep to this key "
                              "and commit docs/angle-sweep.state:\n"
-                             "    python3 scripts/sweep-angles.py adopt %s --profile %s" % (same[0], target, profile))
+                             "    python3 scripts/dev/sweep-angles.py adopt %s --profile %s" % (same[0], target, profile))
             else:
                 lines.append("  Sweep them again and commit docs/angle-sweep.state:\n"
-                             "    python3 scripts/sweep-angles.py %s --profile %s" % (target, profile))
+                             "    python3 scripts/dev/sweep-angles.py %s --profile %s" % (target, profile))
             report[profile] = lines
             continue
         mine = build_facts(target, profile).split()
@@ -709,7 +709,7 @@ def covered(args, record):
         if not ok:
             failed += 1
             report[profile].append("  %s: sweep this machine's build in full and commit docs/angle-sweep.state:\n"
-                                   "    python3 scripts/sweep-angles.py %s --profile %s" % (
+                                   "    python3 scripts/dev/sweep-angles.py %s --profile %s" % (
                                        "Not checked" if lines[0].startswith("nothing") else "A difference",
                                        target, profile))
     for profile in args.profile:
@@ -765,7 +765,7 @@ def adopt(args, record):
         if not tied:
             failed += 1
             print("%s %s: key %s: no complete sweep has these objects (%s); sweep them:\n"
-                  "    python3 scripts/sweep-angles.py %s --profile %s" % (
+                  "    python3 scripts/dev/sweep-angles.py %s --profile %s" % (
                       target, profile, key, fields(mine, "objects"), target, profile))
     return 1 if failed else 0
 
@@ -785,7 +785,7 @@ def hard_list(args, record):
                 names.setdefault(int(words[1], 16), []).append(what)
     path = os.path.join(HERE, "tests/sweep/hard-angles.txt")
     with open(path, "w") as f:
-        f.write("# The angles the sweep of every angle found hardest (scripts/sweep-angles.py hard-list\n"
+        f.write("# The angles the sweep of every angle found hardest (scripts/dev/sweep-angles.py hard-list\n"
                 "# writes this file): the filter could not settle their rounding, or en-311's result\n"
                 "# would change with a C runtime one unit off. native.hard_angles.<profile> checks\n"
                 "# each against MPFR; native.hard_angle_terms.<profile>, wine.hard_angle_terms.<profile>\n"
