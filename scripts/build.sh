@@ -7,9 +7,9 @@
 #   bash scripts/build.sh [--all]
 #
 # --all builds the three trees whole (every test program, fuzzer and benchmark program
-# besides) and runs no demo, as scripts/test.sh and scripts/dev/bench.sh need; so does
-# TILVANE_NO_DEMO=1 without --all, for the deliverables alone. Ctrl-C stops all of it
-# (scripts/background.sh).
+# besides) and makes no prefix and runs no demo, as scripts/test.sh, whose tests make
+# the prefix as their fixture, and scripts/dev/bench.sh need; TILVANE_NO_DEMO=1 without
+# --all builds the deliverables alone.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
@@ -23,8 +23,10 @@ esac
 bash scripts/setup.sh
 bash scripts/locales.sh
 
+demo=0
+[ "$whole" = 1 ] || [ "${TILVANE_NO_DEMO:-}" = 1 ] || demo=1
 source scripts/background.sh
-background_start wine-prefix scripts/wine/prefix.sh
+[ "$demo" = 0 ] || background_start wine-prefix scripts/wine/prefix.sh
 
 # The three trees of CMakePresets.json: native (the model tool), x86_64 (the DLLs and the
 # stand-in host for Wine), i686 (the deliverables). Each tree's dist_<profile> target
@@ -38,24 +40,24 @@ declare -A targets=(
 )
 for tree in native x86_64 i686; do
   if [ ! -f "build/$tree/build.ninja" ]; then
-    job_run cmake --preset "$tree" >/dev/null
+    cmake --preset "$tree" >/dev/null
   fi
   if [ "$whole" = 1 ]; then
-    job_run cmake --build "build/$tree"
+    cmake --build "build/$tree"
   else
     # shellcheck disable=SC2086  # a list of target names
-    job_run cmake --build "build/$tree" --target ${targets[$tree]}
+    cmake --build "build/$tree" --target ${targets[$tree]}
   fi
 done
 
 # One zip per profile for users: the DLL and a short text in the profile's code page.
 for profile in "${profiles[@]}"; do
-  job_run bash scripts/package-zip.sh "$profile" "dist/$profile/Tilvane.dll" "dist/Tilvane-$profile.zip"
+  bash scripts/package-zip.sh "$profile" "dist/$profile/Tilvane.dll" "dist/Tilvane-$profile.zip"
 done
 echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverables)"
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"
 echo "build: dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip (for users)"
-background_wait wine-prefix
-if [ "$whole" = 0 ] && [ "${TILVANE_NO_DEMO:-}" != 1 ]; then
-  job_run bash scripts/demo.sh
+if [ "$demo" = 1 ]; then
+  background_wait wine-prefix
+  bash scripts/demo.sh
 fi

@@ -1,8 +1,10 @@
 # shellcheck shell=bash
-# Sourced: the one way this project makes a Debian root (a folder to chroot into), for a
-# fresh machine (scripts/dev/fresh-machine.sh) and for the emulated guest
-# (scripts/guest/build-image.sh). The root fetches from the mirror this machine's apt
-# already uses. Needs root, debootstrap and scripts/owned-folder.sh sourced first.
+# Sourced: the Debian release and mirrors of every Debian root this project makes, the
+# guest's (scripts/guest/make-root.sh, by mmdebstrap) and a fresh machine's
+# (scripts/dev/fresh-machine.sh), and the one way the fresh machine's is made and
+# mounted (a folder to enter with chroot or pivot_root). The roots fetch from the mirror
+# this machine's apt already uses. Making and mounting need root, debootstrap and
+# scripts/owned-folder.sh sourced first.
 #
 #   debian_suite                 the Debian release of every root: Debian 12, the one
 #                                release this project is built and tested on
@@ -14,9 +16,6 @@
 #   debian_root_mount ROOT       what a command inside the root needs: the root a mount
 #                                point of its own, its /proc, this machine's /sys and /dev
 #   debian_root_unmount ROOT     every mount at or under the root undone, and nothing else
-#   debian_root_view ROOT VIEW   the root alone at the empty folder VIEW, without the
-#                                mounts beneath it and with an empty /dev: what a copy of
-#                                the root reads (debian_root_unmount VIEW takes it down)
 #   debian_root_install ROOT LOG PACKAGE...
 #                                the packages installed inside the root, log in LOG
 #
@@ -85,16 +84,6 @@ debian_root_mount() {
     mount --rbind "/$part" "$root/$part" || return 1
     mount --make-rslave "$root/$part" || return 1
   done
-}
-
-debian_root_view() {
-  local root=$1 view=$2
-  mount --bind "$root" "$view" || return 1
-  # Private before anything is mounted inside: bound from a shared mount, the view is
-  # its peer, and its /dev would cover the root's /dev too (and its unmount take that
-  # down).
-  mount --make-private "$view" || return 1
-  mount -t tmpfs -o mode=755 tmpfs "$view/dev"
 }
 
 # Deepest first, one mount at a time; mounts stacked on one point each have a line, and

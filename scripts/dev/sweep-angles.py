@@ -138,13 +138,12 @@ def guest_dir():
 
 
 def image_status():
-    """The package database inside the guest's image, read without mounting it."""
-    image = os.path.join(guest_dir(), "root.img")
-    if not os.path.exists(image):
+    """The package database of the guest's root (scripts/guest/make-root.sh), which both
+    ways into the guest run."""
+    tarball = os.path.join(guest_dir(), "root", "root.tar")
+    if not os.path.exists(tarball):
         return None
-    # debugfs is in /sbin, which an ordinary account's PATH leaves out.
-    debugfs = shutil.which("debugfs", path=os.environ.get("PATH", "") + ":/usr/sbin:/sbin") or "debugfs"
-    out = subprocess.run([debugfs, "-R", "cat /var/lib/dpkg/status", image], capture_output=True, text=True)
+    out = subprocess.run(["tar", "-xOf", tarball, "./var/lib/dpkg/status"], capture_output=True, text=True)
     return out.stdout if out.returncode == 0 and "Package:" in out.stdout else None
 
 

@@ -1,5 +1,6 @@
-# Sourced: guest_boot IMAGE_DIR snapshot|writable SHARE SCRIPT boots the guest made by
-# build-image.sh, shares the folder SHARE with it (writable), runs SCRIPT (relative to
+# shellcheck shell=bash
+# Sourced: guest_boot IMAGE_DIR snapshot|writable SHARE SCRIPT boots the emulated machine
+# made by make-image.sh, shares the folder SHARE with it (writable), runs SCRIPT (relative to
 # SHARE) there, and returns the script's exit code. The guest's console, which carries
 # the script's output, goes to stdout; the output is also left in SHARE/.guest/output.log.
 # Every boot is bounded by TILVANE_GUEST_TIMEOUT seconds (default 600).
@@ -10,14 +11,12 @@ guest_boot() {
   mkdir -p "$control"
   rm -f "$control/script" "$control/exit-code" "$control/output.log"
   printf '%s\n' "$script" > "$control/script"
-  # No KVM here: plain emulation. SMAP makes Wine's processes oops under this emulator.
-  # Without five-level page tables, which few real processors have, the emulator walks
-  # four levels at each of its many misses (every switch between Wine's processes
-  # empties its TLB): a dialog test took 30-34 s instead of 34-39 s.
-  # One processor: two emulated ones each need a host core of their own, and when the
-  # host has less than two free (the other tests of the check run beside the guest) they
-  # wait on each other at every synchronisation: a boot took 268 s instead of 81 s with
-  # one other core busy, against 81 s either way with one processor.
+  # Plain emulation: a guest under KVM hangs at boot on machines of this kind. SMAP
+  # makes Wine's processes oops under this emulator. No five-level page tables, which
+  # few real processors have: the emulator walks the page tables at each of its many
+  # misses (every switch between Wine's processes empties its TLB), and four levels
+  # are fewer. One processor: two emulated ones each need a host core of their own and
+  # wait on each other at every synchronisation when the other tests take the cores.
   # On a starved host the kernel's check of the emulated timer fails and it panics at
   # boot (no_timer_check skips that check, as for any virtual machine).
   # The emulator goes with the shell that started it, however that ends (Ctrl-C, a

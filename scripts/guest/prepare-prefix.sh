@@ -1,18 +1,19 @@
 #!/bin/bash
-# Run once inside the guest while its image is built: makes the Wine prefix, which
-# takes 32-bit execution. The prefix is 32-bit only: the guest runs nothing else, and
-# one architecture halves its making.
+# Run once inside the guest's root, by either way in (make-image.sh, make-prefix.sh):
+# makes the Wine prefix, which takes 32-bit execution. The prefix is 32-bit only: the
+# guest runs nothing else, and one architecture halves its making.
 set -euo pipefail
 export WINEARCH=win32
-# The same settings as the build machine's prefix (fonts, window frames, crashes).
-# shellcheck source=SCRIPTDIR/../wine/settings.sh  # installed there by build-image.sh
+# The build machine's prefix settings (fonts, window frames, crashes: wine-settings.sh
+# and settings.reg), and besides:
+# - a crash starts no debugger at all: the program ends with Wine's own line ("wine:
+#   Unhandled page fault on read access ..."), which the tests here look for;
+# - the services that Wine starts in every new session and no program here uses (the
+#   device manager, the event log, the network drivers, the mount manager) stay off,
+#   each start of a program being slow under emulation.
+# All in one file: one start of regedit.
+# shellcheck source=SCRIPTDIR/../wine/settings.sh  # installed there by setup-root.sh
 source /usr/local/lib/tilvane/wine-settings.sh
-# Here, besides, a crash starts no debugger at all: the program ends with Wine's own line
-# ("wine: Unhandled page fault on read access ..."), which the tests here look for.
-# And the services that Wine starts in every new session, which no program here uses
-# (the device manager, the event log, the network drivers, the mount manager), stay
-# off: under emulation they cost about two seconds of every program's start.
-# In the same file as the others: each Wine start takes seconds under emulation.
 {
   cat settings.reg
   printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\n'
@@ -22,11 +23,10 @@ source /usr/local/lib/tilvane/wine-settings.sh
     printf '"Start"=dword:00000004\n'
   done
 } > guest-settings.reg
-# The guest has no display: Wine's null driver draws its windows in memory, without an
-# X server's round trips, which under emulation cost a dialog test a fifth to a third
-# of its time. The tests here read controls and documents, not pixels (the pictures
-# are the build machine's). The setting is in the user's registry before Wine's first
-# start, which would otherwise look for an X server.
+# The guest has no display: Wine's null driver draws its windows in memory, with no
+# X server to talk to. The tests here read controls and documents, not pixels (the
+# pictures are the build machine's). The setting is in the user's registry before
+# Wine's first start, which would otherwise look for an X server.
 mkdir -p "$WINEPREFIX"
 printf 'WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\Drivers]\n"Graphics"="null"\n' \
   > "$WINEPREFIX/user.reg"

@@ -7,10 +7,6 @@
 #   - taken down, nothing is left under the root, and every mount at /dev, /dev/pts,
 #     /dev/shm, /sys and /sys/fs/cgroup, and the number of mounts outside the root, is
 #     as it was before;
-#   - debian_root_view of a root that is itself a shared mount with a /dev of its own
-#     (as mmdebstrap's is when the guest's image is written): the view holds the root's
-#     files and an empty /dev, no mount of it is shared, the root's /dev is still its
-#     own while the view is up, and taken down it leaves the root as it was;
 #   - the same for a root mounted as scripts did before (bound onto itself under the
 #     shared /, then /sys and /dev bound in as slaves), which leaves copies beneath the
 #     root that are peers of the machine's /dev and /sys: the unmount must not take the
@@ -18,7 +14,7 @@
 # Each case runs in a namespace of its own, so that one case's harm cannot hide another's.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cases=(mounted view mounted-as-before)
+cases=(mounted mounted-as-before)
 if [ $# -eq 0 ]; then
   status=0
   for case in "${cases[@]}"; do
@@ -92,23 +88,6 @@ case $1 in
     fi
     debian_root_unmount "$root" || fail "debian_root_unmount failed"
     check_down "debian_root_mount, then debian_root_unmount"
-    ;;
-  view)
-    view="$scratch/view"
-    mkdir "$view"
-    mount --bind "$root" "$root" && mount --make-shared "$root"
-    mount -t tmpfs tmpfs "$root/dev" && touch "$root/dev/the-roots-own"
-    touch "$root/a-file"
-    debian_root_view "$root" "$view" || fail "debian_root_view failed"
-    [ -e "$view/a-file" ] || fail "debian_root_view: the root's files are not in the view"
-    [ -z "$(ls -A "$view/dev")" ] || fail "debian_root_view: the view's /dev is not empty"
-    [ -e "$root/dev/the-roots-own" ] || fail "debian_root_view: the view's /dev covered the root's own"
-    shared=$(shared_at "$view")
-    [ -z "$shared" ] || fail "debian_root_view left mounts of the view that are peers of others: $shared"
-    debian_root_unmount "$view" || fail "debian_root_unmount failed on the view"
-    [ -z "$(owned_mounts_under "$view")" ] || fail "debian_root_unmount left mounts under the view"
-    [ -e "$root/dev/the-roots-own" ] || fail "taking the view down took the root's /dev with it"
-    [ "$failed" -eq 0 ] && echo "ok: debian_root_view: the root's files, an empty /dev of its own, nothing shared; the root's /dev untouched, up and down"
     ;;
   mounted-as-before)
     mount --bind "$root" "$root"

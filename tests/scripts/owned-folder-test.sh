@@ -79,11 +79,11 @@ TILVANE_FRESH_DIR=$unmarked expect_refused "fresh-machine.sh in an unmarked fold
   bash "$here/scripts/dev/fresh-machine.sh"
 TILVANE_FRESH_DIR=$empty expect_refused "fresh-machine.sh in an empty unmarked folder" "$not_ours" \
   bash "$here/scripts/dev/fresh-machine.sh"
-# So does the guest image's build, before it installs, builds or deletes anything (its
-# image file among the user's files); bounded, as a build that starts takes minutes.
+# So does the guest's preparation, before it makes or deletes anything (an image file
+# among the user's files); bounded, as a preparation that starts takes a minute.
 echo keep > "$unmarked/root.img"
-TILVANE_GUEST_DIR=$unmarked expect_refused "build-image.sh in an unmarked folder" "$not_ours" \
-  timeout 60 bash "$here/scripts/guest/build-image.sh"
+TILVANE_GUEST_DIR=$unmarked expect_refused "guest/prepare.sh in an unmarked folder" "$not_ours" \
+  timeout 60 bash "$here/scripts/guest/prepare.sh"
 
 for file in "$elsewhere/precious" "$unmarked/precious" "$unmarked/root.img" "$root/$owned_marker"; do
   [ -f "$file" ] || fail "$file was deleted"
