@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2154  # the names of scripts/system-changes.sh, sourced first
 # Sourced by scripts/setup.sh and scripts/clean-machine.sh, after
 # scripts/system-changes.sh: the record of the packages that setup.sh added to this
 # machine, and apt's plan for taking them back.
@@ -129,7 +130,7 @@ package_purge_set() {
     [ -n "$beyond" ] || break
     if [ "$round" = 2 ] || grep -qE '^(Inst|Conf) ' <<< "$beyond"; then
       echo "clean: apt's plan for purging the recorded packages would also do this, so nothing is purged:" >&2
-      sed 's/^/  /' <<< "$beyond" >&2
+      echo "  ${beyond//$'\n'/$'\n'  }" >&2
       owned_remove "$work"
       return 1
     fi

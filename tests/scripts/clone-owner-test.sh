@@ -17,6 +17,7 @@ run() {
   local as=$1 dir=$2
   local -a prefix=()
   [ "$as" = "$me" ] || prefix=(setpriv --reuid="$as" --regid="$(id -g "$as")" --clear-groups)
+  # shellcheck disable=SC2016  # the inner shell expands them
   "${prefix[@]}" bash -c 'source "$1"; clone_owner_check "$2" scripts/test.sh' check \
     "$here/scripts/clone-owner.sh" "$dir" 2> "$scratch/said"
 }
