@@ -6,14 +6,15 @@
 # keeps it by default and when scripts/wine/prefix.sh prepared it. The compiler cache is shared with other programs:
 # it is left, with its size and how to empty it.
 # Packages are system-wide, and a machine may have had them before: this prints apt's
-# plan to remove those that scripts/setup.sh installed and nothing else; --system (as
-# root) carries it out, apt asking first.
+# plan to purge those that scripts/setup.sh recorded as added and nothing else; --system
+# (as root) carries it out, apt asking first.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$here/scripts/cache-folders.sh"
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/debian-root.sh"
 source "$here/scripts/system-changes.sh"
+source "$here/scripts/package-record.sh"
 system=0
 case ${1:-} in
   --system) system=1 ;;
@@ -80,32 +81,43 @@ if command -v ccache > /dev/null; then
     "programs; 'ccache --clear' empties it"
 fi
 
-# Packages: scripts/setup.sh installed them as the dependencies of the project's local
-# package. What goes is that package and what only it needed, less every package the
-# machine had before the first install (its list is in the package) and every essential
-# one; apt's whole plan is shown, and with --system apt asks before it acts.
-if ! dpkg-query -W -f='${db:Status-Abbrev}' "$project_deps_package" 2>/dev/null | grep -q '^ii'; then
-  echo "clean: $project_deps_package is not installed: no package to remove"
+# Packages: scripts/setup.sh recorded each one its installs added. What goes is what
+# the record names and nothing on the machine needs any more, never an essential one;
+# apt's whole plan is shown, and with --system apt asks before it purges.
+package_earlier_setup /etc/locale.gen
+if [ -f "$project_earlier_before" ] && [ ! -f "$project_record" ]; then
+  echo "clean: $project_deps_package is of an earlier setup, which kept no record outside it:" \
+    "as root, 'bash scripts/setup.sh' makes the record from it"
   exit "$status"
 fi
-mapfile -t removal < <(apt-get -s remove --autoremove "$project_deps_package" |
-  project_removals "$project_deps_before")
-# Removing a package removes what depends on it: the plan must hold nothing else.
-plan=$(apt-get -s remove "${removal[@]}")
-unexpected=$(awk '$1 == "Remv" { print $2 }' <<< "$plan" | grep -vxF -f <(printf '%s\n' "${removal[@]}") || true)
-if [ -n "$unexpected" ]; then
-  echo "clean: removing the project's packages would also remove these, so nothing is removed:" \
-    "$(paste -sd' ' <<< "$unexpected")" >&2
-  exit 1
-fi
-if [ "$system" = 0 ]; then
-  echo "clean: --system would remove ${#removal[@]} packages; apt's plan (apt asks first):"
-  grep -vE '^(Remv|Inst|Conf) ' <<< "$plan"
+if [ ! -f "$project_record" ]; then
+  echo "clean: no record of packages that setup.sh added ($project_record): none to remove"
   exit "$status"
 fi
-if [ "$(id -u)" -ne 0 ]; then
-  echo "clean: removing packages needs root:  sudo bash scripts/clean-machine.sh --system" >&2
+if [ "$system" = 1 ] && [ "$(id -u)" -ne 0 ]; then
+  echo "clean: purging packages needs root:  sudo bash scripts/clean-machine.sh --system" >&2
   exit 1
 fi
-apt-get remove "${removal[@]}" || status=1
+removal=()
+purge=$(package_purge_set "$project_record") || exit 1
+[ -z "$purge" ] || mapfile -t removal <<< "$purge"
+if [ "${#removal[@]}" -eq 0 ]; then
+  echo "clean: no package of the record ($project_record) is to go"
+elif [ "$system" = 0 ]; then
+  echo "clean: --system would purge ${#removal[@]} packages that setup.sh added; apt's plan (apt asks first):"
+  package_apt -s purge "${removal[@]}" | grep -vE '^(Remv|Purg|Inst|Conf) '
+  exit "$status"
+else
+  apt-get purge "${removal[@]}" || exit 1
+fi
+# The record keeps what is still installed; it goes with the last of them.
+[ "$system" = 1 ] || exit "$status"
+if package_installed | LC_ALL=C comm -12 - "$project_record" > "$project_record.left" &&
+  [ -s "$project_record.left" ]; then
+  mv "$project_record.left" "$project_record"
+  echo "clean: the record keeps $(wc -l < "$project_record") packages still installed"
+else
+  owned_remove "$project_record_dir"
+  echo "clean: every package of the record is gone, and the record too"
+fi
 exit "$status"

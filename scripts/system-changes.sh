@@ -1,15 +1,18 @@
 # shellcheck shell=bash
 # Sourced: what this project changes on this machine outside the clone and its caches
 # (scripts/cache-folders.sh). Only packages: scripts/setup.sh installs them as root, as
-# the dependencies of one small local package of the project's own, and
-# scripts/clean-machine.sh takes them back.
+# the dependencies of one small local package of the project's own, records what each
+# install added, and scripts/clean-machine.sh takes that back (scripts/package-record.sh).
 #   project_packages      every package that the build, the tests, the demo, the
 #                         benchmarks and the project's other scripts need
 #   project_deps_package  the local package that depends on all of them: apt marks what
 #                         it pulls in as installed automatically, and leaves the mark of
 #                         what the machine had before
-#   project_deps_before   the file in that package that names every package the machine
-#                         had before the first install of it (clean-machine.sh keeps them)
+#   project_record_dir    the project's folder for the record (made and marked by setup)
+#   project_record        the record: each package that an install by setup.sh added
+#   project_earlier_before, project_earlier_locales
+#                         what the project's earlier setups left: the list inside their
+#                         local package, and their lines in /etc/locale.gen
 # shellcheck disable=SC2034  # read by the scripts that source this file
 
 project_packages=(
@@ -38,28 +41,12 @@ project_packages=(
 )
 
 project_deps_package=tilvane-build-deps
-project_deps_before=/usr/share/$project_deps_package/installed-before
-
-# project_removals BEFORE: reads apt's simulated plan for removing the local package with
-# what it alone needed (its "Remv" lines) and prints the local package, then each other
-# package of the plan that is not named in the file BEFORE (a name with or without the
-# machine's architecture) and is not essential.
-project_removals() {
-  local package arch essential
-  local -a packages
-  arch=$(dpkg --print-architecture)
-  echo "$project_deps_package"
-  mapfile -t packages < <(awk -v own="$project_deps_package" '$1 == "Remv" && $2 != own { print $2 }')
-  [ "${#packages[@]}" -gt 0 ] || return 0
-  # The essential ones, each named without the machine's architecture, from one query
-  # for the whole plan (a query per package took seconds in all). dpkg-query fails for
-  # a name it does not know, and still prints the others.
-  # shellcheck disable=SC2016  # dpkg-query's fields, not the shell's
-  essential=$(dpkg-query -W -f='${binary:Package} ${Essential}\n' "${packages[@]}" 2>/dev/null |
-    awk -v arch=":$arch" '$2 == "yes" { sub(arch "$", "", $1); print $1 }' || true)
-  for package in "${packages[@]}"; do
-    grep -qxF -e "$package" -e "${package%:"$arch"}" -e "$package:$arch" "$1" && continue
-    grep -qxF -e "${package%:"$arch"}" <<< "$essential" && continue
-    echo "$package"
-  done
-}
+# Under /var/lib, where a program keeps the state it owns: the record outlives the local
+# package, which apt removes along with any one package it depends on.
+project_record_dir=/var/lib/tilvane
+project_record=$project_record_dir/added-packages
+# What the local package of earlier setups carried: the packages the machine had before
+# its first install.
+project_earlier_before=/usr/share/$project_deps_package/installed-before
+# The lines the earlier setups appended to /etc/locale.gen.
+project_earlier_locales=("ja_JP.UTF-8 UTF-8" "de_DE.UTF-8 UTF-8")
