@@ -13,6 +13,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+# Only the clone's owner builds in it: another account's files there would stop the
+# owner's next run.
+source scripts/clone-owner.sh
+clone_owner_check "$here" scripts/build.sh
 whole=0
 case ${1:-} in
   --all) whole=1 ;;

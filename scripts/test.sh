@@ -12,6 +12,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+# Only the clone's owner builds in it: another account's files there would stop the
+# owner's next run.
+source scripts/clone-owner.sh
+clone_owner_check "$here" scripts/test.sh
 
 bash scripts/build.sh --all
 source scripts/guest/way.sh
