@@ -5,7 +5,7 @@ from the stored float angle, for all 2^32 bit patterns, against the reference mo
   python3 scripts/dev/sweep-angles.py reference [--profile P]  the reference's digests (MPFR; hours)
   python3 scripts/dev/sweep-angles.py native [--profile P]     the plug-in's code natively
   python3 scripts/dev/sweep-angles.py wine [--profile P]       the x64 Windows build under Wine
-  python3 scripts/dev/sweep-angles.py guest [--stride S]       the i686 build in the emulated machine
+  python3 scripts/dev/sweep-angles.py guest [--stride S]       the i686 build in the guest (32-bit Wine)
   python3 scripts/dev/sweep-angles.py covered TARGET           does the record cover the code as built?
   python3 scripts/dev/sweep-angles.py code TARGET              the key and the facts of the code as built
   python3 scripts/dev/sweep-angles.py adopt TARGET             tie earlier sweeps of these very objects to the key
@@ -17,7 +17,13 @@ chunk's digest of the reference's terms; it is the long run, made once, and its 
 ("native" before the record named code, "reference" since) hold for any build. native
 and wine run the plug-in's rotation-term code as built for that target
 (tests/sweep/angle_terms.cpp) over the same chunks and compare each digest with the
-reference's; guest takes every S-th pattern through all 2^32 on the i686 build.
+reference's. guest does the same for the i686 build in the guest's root with 32-bit
+Wine (scripts/guest/run-in-guest.sh) where this processor runs it; in the emulated
+machine, which is far slower, it takes every S-th pattern through all 2^32 (--stride,
+default 1021; --stride 1 sweeps every pattern there too). A chunk of en-311 whose digest
+differs in the guest is narrowed down to its angles, and an angle whose terms are what a
+C runtime one unit off the correctly rounded sine or cosine gives (32-bit Wine's cosine
+at a few angles) is allowed and named, as the hard-angle check in the guest allows it.
 
 The record is keyed on what a person changes: the files that the profile's rotation
 library (src/uv/<profile>/rotation/) is compiled from, as the build's dependency lists
@@ -25,7 +31,7 @@ name them (system headers aside), and the flags that compile them. Each run writ
 beside its lines, as facts, a digest of the compiled objects' bytes (read from the
 library's archive), the compiler's package and the runtime's (the C library natively;
 Wine and mingw-w64's runtime for the Windows builds; for the guest, the Wine installed
-in its image). A run never reuses a chunk swept for other code, and the record is only
+in its root). A run never reuses a chunk swept for other code, and the record is only
 appended to, so it keeps what ran when. The test command runs "covered" on every tree:
 it fails while the key as built has no complete sweep, and names the command that sweeps
 it. When the key is swept but this machine's objects or runtime are not among the swept
@@ -76,6 +82,8 @@ TARGETS = {
 # residue, so the sample spreads over every exponent and sign): about a million angles
 # per profile, a few seconds natively and under Wine.
 SAMPLE_STRIDE = 4093
+# The emulated machine's sweep of the i686 build: every EMULATED_STRIDE-th pattern.
+EMULATED_STRIDE = 1021
 
 NATIVE_DIR = os.path.join(HERE, "build/native/tests/reference")  # --native-dir
 BUILD_DIR = os.path.join(HERE, "build")  # --build-dir
@@ -513,18 +521,33 @@ def strided_count(stride):
     return (PATTERNS + stride - 1) // stride
 
 
-def in_guest(profiles, lines_of):
-    """One boot: each profile's terms program and the lines lines_of(profile) gives; the
-    output, and whether every line exited 0."""
+def guest_way():
+    """How the guest runs here: "native" or "emulated" (scripts/guest/way.sh)."""
+    return subprocess.run(["bash", "-c", 'source "$0" && guest_way', os.path.join(HERE, "scripts/guest/way.sh")],
+                          capture_output=True, text=True, check=True).stdout.strip()
+
+
+def prepare_guest():
+    """The guest made or found current (scripts/guest/prepare.sh), before any run in it."""
+    out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/prepare.sh")], capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit("sweep: the guest could not be prepared:\n%s%s" % (out.stdout[-2000:], out.stderr[-2000:]))
+
+
+def in_guest(profiles, lines_of, files=()):
+    """One entry into the guest: each profile's terms program, FILES, and the lines
+    lines_of(profile) gives; the output, and whether every line exited 0."""
     payload = owned_folder("owned_temp").strip()
     try:  # the folder goes also when the run fails or is stopped
         lines = ["wine --version"]
+        for path in files:
+            shutil.copy(path, payload)
         for profile in profiles:
             shutil.copy(terms_program("guest", profile), payload)
             lines += lines_of(profile, payload)
         with open(os.path.join(payload, "run.sh"), "w") as f:
             f.write("set -e\n" + "\n".join(lines) + "\n")
-        # One boot; emulation is slow, and slower still on a busy machine.
+        # Emulation is slow, and slower still on a busy machine.
         env = dict(os.environ, TILVANE_GUEST_TIMEOUT=os.environ.get("TILVANE_GUEST_TIMEOUT", "3600"))
         out = subprocess.run(["bash", os.path.join(HERE, "scripts/guest/run-in-guest.sh"), payload, "run.sh"],
                              capture_output=True, text=True, env=env)
@@ -533,13 +556,111 @@ def in_guest(profiles, lines_of):
     return out.returncode == 0, out.stdout, out.stderr
 
 
+def guest_digests(profile, ranges):
+    """{(first, count): digest} of the i686 terms of each range, in one entry into the guest."""
+    ok, output, errors = in_guest([profile], lambda p, _: ["wine angle_terms_%s.exe 0x%x %d 1" % (p, first, count)
+                                                           for first, count in ranges])
+    found = {(int(m.group(2), 16), int(m.group(3))): m.group(5)
+             for m in map(CHUNK_LINE.match, output.splitlines()) if m and m.group(1) == profile}
+    if not ok or any(r not in found for r in ranges):
+        sys.exit("sweep: guest %s: the terms program failed:\n%s%s" % (profile, output[-3000:], errors[-3000:]))
+    return found
+
+
+SPLIT = 16  # the pieces a differing range is cut into at each step of the search
+MOST_ANGLES = 64  # a chunk with more differing angles than this is a difference, not a runtime's unit
+
+
+def differing_angles(profile, first, count):
+    """The angles of a chunk whose i686 terms in the guest differ from the plug-in's native
+    terms (which the record holds to the reference's in every chunk): the chunk cut into
+    SPLIT pieces, each differing piece again, down to single angles; None past MOST_ANGLES."""
+    suspects = [(first, count)]
+    while any(c > 1 for _, c in suspects):
+        pieces = [(f + i * (c // SPLIT), c // SPLIT) for f, c in suspects for i in range(SPLIT)]
+        guest_side = guest_digests(profile, pieces)
+        suspects = [piece for piece in pieces if guest_side[piece] != run_terms("native", profile, *piece, 1)]
+        if len(suspects) > MOST_ANGLES:
+            return None
+    return [f for f, _ in suspects]
+
+
+def runtime_unit_verdict(profile, first, count):
+    """("allowed", lines) where every angle of a differing chunk is as from a C runtime one
+    unit off, checked in the guest against the reference's terms (angle-sweep expect) as
+    the hard-angle check does; ("DIFFERENT", lines) otherwise."""
+    if profile != "en-311":  # ja-240 takes no sine or cosine from the runtime
+        return "DIFFERENT", []
+    angles = differing_angles(profile, first, count)
+    if not angles:
+        return "DIFFERENT", ["more than %d angles differ" % MOST_ANGLES if angles is None else
+                             "no single angle differs: the digests disagree"]
+    work = owned_folder("owned_temp").strip()
+    try:
+        listed, terms_file = os.path.join(work, "angles.txt"), os.path.join(work, "terms-%s.txt" % profile)
+        with open(listed, "w") as f:
+            f.write("".join("0x%08x\n" % a for a in angles))
+        with open(terms_file, "w") as f:
+            subprocess.run([native_program(profile), "expect", listed], stdout=f, check=True)
+        ok, output, _ = in_guest([profile], lambda p, _: ["wine angle_terms_%s.exe check %s --runtime-within-a-unit" %
+                                                          (p, os.path.basename(terms_file))], files=[terms_file])
+    finally:
+        owned_folder("owned_remove", work)
+    lines = [line for line in output.splitlines() if line.startswith("angle 0x")]
+    return ("allowed" if ok and len(lines) == len(angles) and all("allowed here" in line for line in lines)
+            else "DIFFERENT"), lines
+
+
+GROUP = 8  # chunks per entry into the guest, whose Wine starts anew at each entry
+
+
+def guest_every_pattern(args, record):
+    """Every pattern of the i686 build in the guest, chunk by chunk, as terms() does for
+    native and Wine; entries into the guest side by side, each for GROUP chunks."""
+    missing = [(p, f) for f, c in chunks() for p in args.profile if record.reference_digest(p, f, c, 1) is None]
+    if missing:
+        print("guest: %d chunks have no reference digest yet (sweep-angles.py reference)" % len(missing))
+    build = {p: record.name_build("guest", p) for p in args.profile}
+    todo = [(p, first, count) for first, count in chunks() for p in args.profile
+            if ("guest", p, build[p], first, count, 1) not in record.terms
+            and record.reference_digest(p, first, count, 1) is not None]
+    groups = [todo[i:i + GROUP] for i in range(0, len(todo), GROUP)]
+    progress = Progress(len(todo) << CHUNK_BITS, "guest")
+
+    def one(group):
+        for profile in sorted(set(p for p, _, _ in group)):
+            ranges = [(first, count) for p, first, count in group if p == profile]
+            for (first, count), digest in sorted(guest_digests(profile, ranges).items()):
+                expected = record.reference_digest(profile, first, count, 1)
+                verdict, details = ("same", []) if digest == expected else runtime_unit_verdict(profile, first, count)
+                record.append("terms guest %s 0x%08x %d 1 build %s date %s digest %s reference %s %s" %
+                              (profile, first, count, build[profile], today(), digest, expected, verdict), details)
+                for line in details:
+                    print("guest %s chunk 0x%08x: %s" % (profile, first, line), flush=True)
+                progress.add(count, "%s 0x%08x %s" % (profile, first, verdict))
+
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        list(pool.map(one, groups))
+    failed = 0
+    for profile in args.profile:
+        ok, why = coverage(record, "guest", profile, build[profile], 1)
+        print("guest %s: build %s: %s" % (profile, build[profile], why))
+        failed += not ok
+    return 1 if failed else 0
+
+
 def guest(args, record):
-    """Every stride-th pattern on the i686 build, in one boot of the emulated machine."""
+    """The i686 build in the guest: every pattern, or every stride-th in one entry."""
+    prepare_guest()
+    if args.stride is None:
+        args.stride = 1 if guest_way() == "native" else EMULATED_STRIDE
+    if args.stride == 1:
+        return guest_every_pattern(args, record)
     count = strided_count(args.stride)
     for profile in args.profile:
         strided_reference(record, profile, args.stride)
     ok, output, errors = in_guest(args.profile, lambda p, _: ["wine angle_terms_%s.exe 0 %d %d" % (p, count, args.stride)])
-    build = {p: record.name_build("guest", p) for p in args.profile}  # the image is built now
+    build = {p: record.name_build("guest", p) for p in args.profile}  # the root is made now
     matches = {m.group(1): m.group(5) for m in map(CHUNK_LINE.match, output.splitlines()) if m}
     if not ok or len(matches) != len(args.profile):
         print(output[-3000:], errors[-3000:])
@@ -559,17 +680,24 @@ def guest(args, record):
 
 def coverage(record, target, profile, build, stride):
     """(covered, why): a complete sweep of this build (or of the code it was adopted
-    from), and no chunk of it differing."""
-    if target == "guest":
-        wanted = [(0, strided_count(stride), stride)]
-    else:
-        wanted = [(first, count, 1) for first, count in chunks()]
+    from), and no chunk of it differing. For the guest, every pattern, or else every
+    stride-th (the emulated machine's sweep)."""
     ids = record.swept_as(build)
-    verdicts = []
-    for first, count, step in wanted:
-        found = [record.terms.get((target, profile, i, first, count, step)) for i in ids]
-        found = [v for v in found if v]
-        verdicts.append(next((v for v in found if v.endswith("DIFFERENT")), found[0] if found else None))
+    full = [(first, count, 1) for first, count in chunks()]
+
+    def verdicts_of(wanted):
+        verdicts = []
+        for first, count, step in wanted:
+            found = [record.terms.get((target, profile, i, first, count, step)) for i in ids]
+            found = [v for v in found if v]
+            verdicts.append(next((v for v in found if v.endswith("DIFFERENT")), found[0] if found else None))
+        return verdicts
+
+    wanted, verdicts = full, verdicts_of(full)
+    if target == "guest" and not all(verdicts) and stride != 1:
+        strided = [(0, strided_count(stride), stride)]
+        if all(verdicts_of(strided)):
+            wanted, verdicts = strided, verdicts_of(strided)
     bad = sum(1 for v in verdicts if v and v.endswith("DIFFERENT"))
     done = sum(1 for v in verdicts if v)
     if bad:
@@ -578,8 +706,11 @@ def coverage(record, target, profile, build, stride):
         return False, "%d of %d chunks swept" % (done, len(wanted))
     angles = sum(count for _, count, _ in wanted)
     dates = sorted(set(fields(v.split(), "date")[:10] for v in verdicts))
-    return True, "%d angles%s, all the same as the reference's (%s)" % (
-        angles, "" if target == "guest" else " in %d chunks" % len(wanted), " to ".join(dates[::len(dates) - 1 or 1]))
+    allowed = sum(1 for v in verdicts if v.endswith("allowed"))
+    return True, "%d angles%s, all the same as the reference's%s (%s)" % (
+        angles, " in %d chunks" % len(wanted) if len(wanted) > 1 else ", one pattern in every %d" % wanted[0][2],
+        "" if not allowed else ", but for angles in %d chunks as from a C runtime one unit off (allowed)" % allowed,
+        " to ".join(dates[::len(dates) - 1 or 1]))
 
 
 def swept_builds(record, target, profile, key, stride):
@@ -665,7 +796,7 @@ def covered(args, record):
     for profile in args.profile:
         key, files, _ = source_key(target, profile)
         full = swept_builds(record, target, profile, key, args.stride)
-        what = "one pattern in every %d" % args.stride if target == "guest" else "every pattern"
+        what = "every pattern" if any(" chunks" in why for _, why in full) else "one pattern in every %d" % args.stride
         if not full:
             failed += 1
             lines = ["%s %s: key %s: the rotation terms of %s as built for %s (the files they are compiled from, "
@@ -802,7 +933,8 @@ def main():
     parser.add_argument("what", nargs="?", choices=list(TARGETS), help="covered, code, adopt: the target")
     parser.add_argument("--profile", action="append", choices=PROFILES, help="one profile (default: both)")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    parser.add_argument("--stride", type=int, default=1021, help="guest: one pattern in every S (default 1021)")
+    parser.add_argument("--stride", type=int, help="guest: one pattern in every S (default: 1 where the guest runs "
+                        "on this processor, 1021 in the emulated machine)")
     parser.add_argument("--state", default=os.path.join(HERE, "docs/angle-sweep.state"),
                         help="the record (default docs/angle-sweep.state)")
     parser.add_argument("--native-dir", help="where the angle-sweep programs are (default: the native tree's); "
@@ -816,6 +948,8 @@ def main():
     NATIVE_DIR = args.native_dir or NATIVE_DIR
     BUILD_DIR = args.build_dir or BUILD_DIR
     args.profile = args.profile or PROFILES
+    if args.stride is None and args.target != "guest":
+        args.stride = EMULATED_STRIDE
     if args.target in ("covered", "code", "adopt") and not args.what:
         parser.error("%s needs a target: %s" % (args.target, ", ".join(TARGETS)))
     record = Record(args.state)
