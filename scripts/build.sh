@@ -2,7 +2,7 @@
 # The README's first command: sets the machine up and builds what it delivers and what
 # its demo runs (the four DLLs, the zips, the stand-in host and the model tool), then
 # runs the demo. The private Wine prefix, which only the demo needs, is made beside the
-# build.
+# build (its log in build/wine-prefix.log). Ctrl-C stops all of it (scripts/one-group.sh).
 #
 #   bash scripts/build.sh [--all]
 #
@@ -12,6 +12,7 @@
 # --all builds the deliverables alone.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/one-group.sh"
 cd "$here"
 # Only the clone's owner builds in it: another account's files there would stop the
 # owner's next run.
@@ -29,8 +30,11 @@ bash scripts/locales.sh
 
 demo=0
 [ "$whole" = 1 ] || [ "${TILVANE_NO_DEMO:-}" = 1 ] || demo=1
-source scripts/background.sh
-[ "$demo" = 0 ] || background_start wine-prefix scripts/wine/prefix.sh
+if [ "$demo" = 1 ]; then
+  mkdir -p build
+  scripts/wine/prefix.sh > build/wine-prefix.log 2>&1 &
+  prefix_job=$!
+fi
 
 # The three trees of CMakePresets.json: native (the model tool), x86_64 (the DLLs and the
 # stand-in host for Wine), i686 (the deliverables). Each tree's dist_<profile> target
@@ -62,6 +66,7 @@ echo "build: dist/en-311/Tilvane.dll dist/ja-240/Tilvane.dll (32-bit deliverable
 echo "build: dist/x64/en-311/Tilvane.dll dist/x64/ja-240/Tilvane.dll (for Wine)"
 echo "build: dist/Tilvane-en-311.zip dist/Tilvane-ja-240.zip (for users)"
 if [ "$demo" = 1 ]; then
-  background_wait wine-prefix
+  wait "$prefix_job" || { echo "build: the Wine prefix failed; the end of build/wine-prefix.log:" >&2
+    tail -n 30 build/wine-prefix.log >&2; exit 1; }
   bash scripts/demo.sh
 fi

@@ -7,10 +7,11 @@
 #
 # What the tests need beyond the trees is made by ctest's fixtures, each the one entry
 # point of its preparation: the Wine prefix (wine.prefix), the guest that runs the
-# 32-bit programs (guest.prepare), the model corpus (corpus.prepare). Ctrl-C reaches
-# ctest and every test, as any foreground command.
+# 32-bit programs (guest.prepare), the model corpus (corpus.prepare). Ctrl-C stops all
+# of it (scripts/one-group.sh).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$here/scripts/one-group.sh"
 cd "$here"
 # Only the clone's owner builds in it: another account's files there would stop the
 # owner's next run.
@@ -29,4 +30,4 @@ guest_way_says "$(guest_way)"
 cat > build/CTestTestfile.cmake <<'CTEST'
 subdirs(native x86_64 i686)
 CTEST
-exec ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
