@@ -37,7 +37,7 @@ if [ -z "${TILVANE_ONE_GROUP:-}" ]; then
   one_group_stop() {
     trap '' INT TERM HUP
     kill -TERM -- "-$one_group" 2>/dev/null
-    wait "$one_group"
+    wait "$one_group" || true
     owned_remove "$TMPDIR"
     exit "$1"
   }
