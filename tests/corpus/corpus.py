@@ -12,13 +12,14 @@ reference: each selected corner bit for bit, every other one unchanged.
                                          for all models, then the check
   corpus.py write WORK MODELS PROFILE    every model written back with that run's corners
   corpus.py guest-prepare WORK LISTS MODELS HOST PLUGIN_EN PLUGIN_JA
-  corpus.py guest-check WORK PART        the subset with the largest faces and meshes, on
-                                         both 32-bit DLLs in a boot of the emulated machine
+  corpus.py guest-check WORK PART        on both 32-bit DLLs in a boot of the guest
                                          (scripts/guest/run-boot.sh: its part's lists go to
-                                         LISTS before the boot, its results come in PART);
-                                         MODELS is used when prepare filled it from the
-                                         present tool and corpus, else the corpus is read
-                                         into WORK/models
+                                         LISTS before the boot, its results come in PART):
+                                         every model where the guest runs on this
+                                         processor, the subset with the largest faces and
+                                         meshes in the emulated machine; MODELS is used
+                                         when prepare filled it from the present tool and
+                                         corpus, else the corpus is read into WORK/models
 
 The native tools come from the native tree (TILVANE_NATIVE_TREE, default build/native).
 """
@@ -284,9 +285,18 @@ def subset(models):
     return [chosen[index] for index in sorted(chosen)]
 
 
+def guest_way():
+    """native or emulated (scripts/guest/way.sh)."""
+    run = subprocess.run(["bash", "-c", 'source "$1" && guest_way', "way",
+                          os.path.join(ROOT, "scripts", "guest", "way.sh")], capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("no way into the guest: " + run.stderr.strip())
+    return run.stdout.strip()
+
+
 def guest_prepare(work, lists, models_dir, host, plugin_en, plugin_ja):
-    """Before the boot: the subset's expected corners in WORK, and the part's lists for
-    scripts/guest/run-boot.sh (files, programs) in LISTS."""
+    """Before the boot: the chosen models' expected corners in WORK, and the part's lists
+    for scripts/guest/run-boot.sh (files, programs) in LISTS."""
     os.makedirs(work, exist_ok=True)
     # The models as corpus.prepare read them in this run (a fixture of the whole check);
     # read here only when this test runs without it.
@@ -295,9 +305,12 @@ def guest_prepare(work, lists, models_dir, host, plugin_en, plugin_ja):
     else:
         models_dir = os.path.join(work, "models")
         prepare(models_dir)
-    models = subset(read_table(models_dir))
-    with open(os.path.join(work, "subset.txt"), "w") as out:
-        out.write(models_dir + "\n" + "".join(m["index"] + "\n" for m in models))
+    way = guest_way()
+    models = read_table(models_dir)
+    if way != "native":
+        models = subset(models)
+    with open(os.path.join(work, "chosen.txt"), "w") as out:
+        out.write(way + "\n" + models_dir + "\n" + "".join(m["index"] + "\n" for m in models))
     files = ["tilvane-model-host.exe=" + host, "en-311/Tilvane.dll=" + plugin_en,
              "ja-240/Tilvane.dll=" + plugin_ja, "transform.steps=" + STEPS]
     lines = []
@@ -326,8 +339,8 @@ def guest_prepare(work, lists, models_dir, host, plugin_en, plugin_ja):
 def guest_check(work, part):
     """After the boot: what the part's programs printed, and every corner they wrote
     checked against the reference."""
-    with open(os.path.join(work, "subset.txt")) as listed:
-        models_dir, *indices = listed.read().splitlines()
+    with open(os.path.join(work, "chosen.txt")) as listed:
+        way, models_dir, *indices = listed.read().splitlines()
     models = [m for m in read_table(models_dir) if m["index"] in indices]
     try:
         with open(os.path.join(part, "result")) as result:
@@ -344,8 +357,10 @@ def guest_check(work, part):
             if os.path.exists(after):
                 os.replace(after, os.path.join(folder, model["index"] + ".after"))
         failed += check(models, profile, folder)
-    print("corpus in the guest, both 32-bit DLLs: %s" % describe(models))
-    for model in models:
+    print("corpus in the guest (%s way), both 32-bit DLLs: %s" % (way, describe(models)))
+    if way == "native":
+        print("  every textured model of the corpus")
+    for model in models if way != "native" else []:
         print("  %s: %d corners, largest face %d" % (os.path.relpath(model["path"], CORPUS), model["corners"],
                                                    model["largest"]))
     if exit_code != 0 or failed:

@@ -1,6 +1,5 @@
 #include "cases.h"
 
-#include <locale.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -227,19 +226,6 @@ void DrawFieldText(Random* random, char* text, int capacity) {
         }
         memcpy(text + length, piece, (size_t)size + 1);
         length += size;
-    }
-}
-
-void FloatLiteral(float value, char* text, int capacity) {
-    if (isinf(value)) {
-        snprintf(text, (size_t)capacity, "%sINFINITY", value < 0 ? "-" : "");
-    } else if (isnan(value)) {
-        snprintf(text, (size_t)capacity, "NAN");
-    } else {
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
-        locale_t caller = uselocale(cLocale);
-        snprintf(text, (size_t)capacity, "%af", (double)value);
-        uselocale(caller);
     }
 }
 

@@ -29,10 +29,18 @@ Corner DrawCorner(Random* random, const Params& params);
 // Any corner at all: every float class, infinities included.
 Corner DrawAnyCorner(Random* random);
 
+// The differential runs' layout: one start value names them all, each run's generator
+// starting from it mixed with its own constant, and a transform applied to
+// kCornersPerTransform corners as one run of the command applies it.
+const uint64_t kBeyondTenTurnsSeed = 0x5a5a5a5aull;
+const uint64_t kPreparedRotationSeed = 0x0f0f0f0full;
+const uint64_t kSelectionMeanSeed = 0x6d65616eull;
+const int kCornersPerTransform = 16;
+const long kPreparedAngles = 200000;  // every fourth beyond ten turns
+const int kSelectionRuns = 2000;      // every tenth of up to kLargestSelection corners
+const int kLargestSelection = 100000;
+
 // A typed field text: spaces, signs, digits, points, exponents, junk, long texts.
 void DrawFieldText(Random* random, char* text, int capacity);
-
-// A C++ initialiser for a float that reads back exactly: a hexadecimal literal.
-void FloatLiteral(float value, char* text, int capacity);
 
 }  // namespace reference

@@ -42,20 +42,6 @@ std::string Literal(float value) {
     return text;
 }
 
-std::string PasteableRow(const char* name, reference::Corner corner, const reference::Params& p) {
-    reference::Corner en = reference::Transform(reference::kEn311, corner, p);
-    reference::Corner ja = reference::Transform(reference::kJa240, corner, p);
-    char row[600];
-    snprintf(row, sizeof row,
-             "    {\"%s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
-             "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
-             name, Literal(corner.u).c_str(), Literal(corner.v).c_str(), Literal(p.centerU).c_str(),
-             Literal(p.centerV).c_str(), Literal(p.moveU).c_str(), Literal(p.moveV).c_str(), Literal(p.scaleU).c_str(),
-             Literal(p.scaleV).c_str(), Literal(p.angle).c_str(), (unsigned)FloatBits(en.u), (unsigned)FloatBits(en.v),
-             (unsigned)FloatBits(ja.u), (unsigned)FloatBits(ja.v));
-    return row;
-}
-
 struct Tally {
     long corners;
     long differing;
@@ -87,7 +73,7 @@ void CompareRun(reference::Random* random, const reference::Params& p, int count
             ADD_FAILURE() << kProfileNames[kProfile] << " gave (0x" << std::hex << FloatBits(actual.u) << ", 0x"
                           << FloatBits(actual.v) << "), the reference (0x" << FloatBits(expected.u) << ", 0x"
                           << FloatBits(expected.v) << "). Row:\n"
-                          << PasteableRow(name, corner, p);
+                          << reference::PasteableRow(name, corner, p);
             EnterExactArithmetic(&host);
         }
     }
@@ -102,7 +88,7 @@ TEST(Differential, TransformAgreesWithinTenTurns) {
         float angle = reference::AngleWithinTenTurns(&random);
         reference::Params params = reference::DrawParams(&random, angle);
         bool anyCorner = reference::Below(&random, 16) == 0;
-        CompareRun(&random, params, 16, anyCorner, &tally, true);
+        CompareRun(&random, params, reference::kCornersPerTransform, anyCorner, &tally, true);
     }
     printf("%s: %ld corners within ten turns, %ld differ\n", kProfileNames[kProfile], tally.corners, tally.differing);
     EXPECT_EQ(0, tally.differing);
@@ -112,12 +98,12 @@ TEST(Differential, TransformAgreesWithinTenTurns) {
 // exactly (the C library's double sine and cosine, and ja-240's own), so these must
 // agree too; the rate is printed as well.
 TEST(Differential, TransformAgreesBeyondTenTurns) {
-    reference::Random random = {g_start ^ 0x5a5a5a5aull};
+    reference::Random random = {g_start ^ reference::kBeyondTenTurnsSeed};
     Tally tally = {0, 0, 0};
     while (tally.corners < g_corners / 20) {
         float angle = reference::AngleBeyondTenTurns(&random);
         reference::Params params = reference::DrawParams(&random, angle);
-        CompareRun(&random, params, 16, false, &tally, true);
+        CompareRun(&random, params, reference::kCornersPerTransform, false, &tally, true);
     }
     printf("%s: %ld corners beyond ten turns, %ld differ (%.3g%%)\n", kProfileNames[kProfile], tally.corners,
            tally.differing, 100.0 * (double)tally.differing / (double)tally.corners);
@@ -128,9 +114,9 @@ TEST(Differential, TransformAgreesBeyondTenTurns) {
 // unit off at 64 bits shows in a corner only where the rotated offsets nearly cancel
 // and the result lies near a rounding boundary; here it shows at once.
 TEST(Differential, PreparedRotationAgrees) {
-    reference::Random random = {g_start ^ 0x0f0f0f0full};
+    reference::Random random = {g_start ^ reference::kPreparedRotationSeed};
     long differing = 0;
-    const long kAngles = 200000;
+    const long kAngles = reference::kPreparedAngles;
     for (long i = 0; i < kAngles; ++i) {
         float angle = (i % 4 == 0) ? reference::AngleBeyondTenTurns(&random) : reference::AngleWithinTenTurns(&random);
         FloatingPointControl host;
@@ -154,11 +140,12 @@ TEST(Differential, PreparedRotationAgrees) {
 
 // The mean of random selections, from one corner to many thousands.
 TEST(Differential, SelectionMeanAgrees) {
-    reference::Random random = {g_start ^ 0x6d65616eull};
-    static reference::Corner corners[100000];
+    reference::Random random = {g_start ^ reference::kSelectionMeanSeed};
+    static reference::Corner corners[reference::kLargestSelection];
     int differing = 0;
-    for (int run = 0; run < 2000 && differing < 10; ++run) {
-        int count = run % 10 == 9 ? (int)reference::Below(&random, 100000) : (int)reference::Below(&random, 64);
+    for (int run = 0; run < reference::kSelectionRuns && differing < 10; ++run) {
+        int count = run % 10 == 9 ? (int)reference::Below(&random, reference::kLargestSelection)
+                                  : (int)reference::Below(&random, 64);
         reference::Params near = reference::DrawParams(&random, 0.0f);
         for (int i = 0; i < count; ++i) {
             corners[i] = reference::DrawCorner(&random, near);

@@ -10,6 +10,7 @@
 #include "reference.h"
 
 #include <locale.h>
+#include <math.h>
 #include <mpfr.h>
 #include <stdio.h>
 #include <string.h>
@@ -145,18 +146,8 @@ void PrepareEn311(float angle) {
 }
 
 Corner TransformEn311(Corner corner, const Params& p) {
-    float uMoved = RoundToFloat(Add(corner.u, p.moveU));
-    float vMoved = RoundToFloat(Add(corner.v, p.moveV));
-    float uScaled = RoundToFloat(Add(Mul(Sub(uMoved, p.centerU), p.scaleU), p.centerU));
-    float vScaled = RoundToFloat(Add(Mul(Sub(vMoved, p.centerV), p.scaleV), p.centerV));
     PrepareEn311(p.angle);
-    float c = en311Rotation.c;
-    float s = en311Rotation.s;
-    double du = Sub(uScaled, p.centerU);
-    double dv = Sub(vScaled, p.centerV);
-    float newV = RoundToFloat(Add(Sub(Mul(dv, c), Mul(du, s)), p.centerV));
-    float newU = RoundToFloat(Add(Add(Mul(dv, s), Mul(du, c)), p.centerU));
-    return {newU, newV};
+    return TransformEn311WithTerms(corner, p, en311Rotation.c, en311Rotation.s);
 }
 
 Corner TransformJa240(Corner corner, const Params& p) {
@@ -259,6 +250,62 @@ std::string CenterText(float value) {
     mpfr_snprintf(text, sizeof text, "%.6RNf", x);
     uselocale(caller);
     return text;
+}
+
+void FloatLiteral(float value, char* text, int capacity) {
+    if (isinf(value)) {
+        snprintf(text, (size_t)capacity, "%sINFINITY", value < 0 ? "-" : "");
+    } else if (isnan(value)) {
+        snprintf(text, (size_t)capacity, "NAN");
+    } else {
+        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", (locale_t)0);
+        locale_t caller = uselocale(cLocale);
+        snprintf(text, (size_t)capacity, "%af", (double)value);
+        uselocale(caller);
+    }
+}
+
+Corner TransformEn311WithTerms(Corner corner, const Params& p, float c, float s) {
+    float uMoved = RoundToFloat(Add(corner.u, p.moveU));
+    float vMoved = RoundToFloat(Add(corner.v, p.moveV));
+    float uScaled = RoundToFloat(Add(Mul(Sub(uMoved, p.centerU), p.scaleU), p.centerU));
+    float vScaled = RoundToFloat(Add(Mul(Sub(vMoved, p.centerV), p.scaleV), p.centerV));
+    double du = Sub(uScaled, p.centerU);
+    double dv = Sub(vScaled, p.centerV);
+    float newV = RoundToFloat(Add(Sub(Mul(dv, c), Mul(du, s)), p.centerV));
+    float newU = RoundToFloat(Add(Add(Mul(dv, s), Mul(du, c)), p.centerU));
+    return {newU, newV};
+}
+
+RuntimeTerms En311RuntimeTerms(float angle) {
+    float theta = RoundToFloat(Mul(Div(angle, 180.0), PiAsTyped()));
+    double c = CosRoundedToDouble(theta);
+    double sine = SinRoundedToDouble(theta);
+    RuntimeTerms terms;
+    for (int i = 0; i < 3; ++i) {
+        double direction = i == 0 ? -INFINITY : INFINITY;
+        terms.c[i] = RoundToFloat(i == 1 ? c : nextafter(c, direction));
+        terms.s[i] = RoundToFloat(i == 1 ? sine : nextafter(sine, direction));
+    }
+    return terms;
+}
+
+std::string PasteableRow(const char* name, Corner corner, const Params& p) {
+    Corner en = Transform(kEn311, corner, p);
+    Corner ja = Transform(kJa240, corner, p);
+    char row[600];
+    char values[9][48];
+    const float floats[9] = {corner.u, corner.v, p.centerU, p.centerV, p.moveU, p.moveV, p.scaleU, p.scaleV, p.angle};
+    for (int i = 0; i < 9; ++i) {
+        FloatLiteral(floats[i], values[i], sizeof values[i]);
+    }
+    snprintf(row, sizeof row,
+             "    {\"%s\", {%s, %s},\n     {%s, %s, %s, %s, %s, %s, %s},\n"
+             "     {{0x%08x, 0x%08x}, {0x%08x, 0x%08x}}},",
+             name, values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7], values[8],
+             (unsigned)FloatBits(en.u), (unsigned)FloatBits(en.v), (unsigned)FloatBits(ja.u),
+             (unsigned)FloatBits(ja.v));
+    return row;
 }
 
 }  // namespace reference

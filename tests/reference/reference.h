@@ -53,6 +53,19 @@ Rotation PreparedRotation(Profile profile, float angle);
 // One selected corner moved, scaled and rotated about the center.
 Corner Transform(Profile profile, Corner corner, const Params& params);
 
+// en-311's c and s as a C runtime whose double cosine and sine are one unit below
+// (index 0), at (1) or above (2) the correctly rounded ones would make them, and
+// en-311's transform with such terms in place of the correctly rounded ones.
+struct RuntimeTerms {
+    float c[3];
+    float s[3];
+};
+RuntimeTerms En311RuntimeTerms(float angle);
+Corner TransformEn311WithTerms(Corner corner, const Params& params, float c, float s);
+
+// A row for the table of tests/arithmetic_rows.h, with both profiles' expected bits.
+std::string PasteableRow(const char* name, Corner corner, const Params& params);
+
 // The mean of the selected corners: running sums in double, in the order the corners
 // arrive, then divided by the count in the profile's way.
 Mean SelectionMean(Profile profile, const Corner* corners, int count);
@@ -65,5 +78,8 @@ float StoredFieldValue(const char* text);
 
 // "%f" of a float: six decimals, the point as separator, exact ties to even.
 std::string CenterText(float value);
+
+// A C++ initialiser for a float that reads back exactly: a hexadecimal literal.
+void FloatLiteral(float value, char* text, int capacity);
 
 }  // namespace reference

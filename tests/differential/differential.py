@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""The differential runs of a build whose arithmetic cannot be linked with the reference:
+the plug-in's program (differential_blocks_PROFILE) prints a digest per block of the
+cases, the reference's (tilvane-differential, native tree) the same for the same cases,
+and every block whose lines differ is run again by the plug-in's program with each case
+printed, which the reference reads back to show the first difference.
+
+  differential.py native WORK PROFILE PROGRAM CORNERS
+                      the whole path natively, on a short run
+  differential.py guest-prepare WORK LISTS PROFILE PROGRAM
+                      before the boot: the run's start value and size in WORK, the
+                      part's lists in LISTS (scripts/guest/run-boot.sh); on the emulated
+                      way no programs at all
+  differential.py guest-check WORK PART PROFILE PROGRAM
+                      after it: the guest's digests (in PART) against the reference's,
+                      each differing block run again in the guest
+
+TILVANE_DIFFERENTIAL_START (default: the clock) and TILVANE_DIFFERENTIAL_CORNERS
+(default 10,000,000) as for native.differential.PROFILE: the same start value names the
+same cases there. The start value is printed, so that any run can be repeated.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+GUEST = os.path.join(ROOT, "scripts", "guest")
+SKIPPED = 77  # the part's SKIP_RETURN_CODE
+RERUN_AT_MOST = 4  # blocks run again after a difference; more differing blocks fail as they are
+
+
+def reference_tool():
+    tree = os.environ.get("TILVANE_NATIVE_TREE", os.path.join(ROOT, "build", "native"))
+    return os.path.join(tree, "tests", "reference", "tilvane-differential")
+
+
+def fail(message):
+    print("differential: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def guest_way():
+    run = subprocess.run(["bash", "-c", 'source "$1" && guest_way', "way", os.path.join(GUEST, "way.sh")],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("no way into the guest: " + run.stderr.strip())
+    return run.stdout.strip()
+
+
+def chosen_run():
+    start = os.environ.get("TILVANE_DIFFERENTIAL_START") or str(int(time.time()))
+    corners = os.environ.get("TILVANE_DIFFERENTIAL_CORNERS") or "10000000"
+    return "0x%x" % int(start, 0), str(int(corners, 0))
+
+
+def reference_digests(work, profile, start, corners):
+    path = os.path.join(work, "reference-digests.txt")
+    started = time.monotonic()
+    subprocess.run([reference_tool(), "digests", profile, start, corners, path], check=True)
+    return read_lines(path), time.monotonic() - started
+
+
+def read_lines(path):
+    with open(path) as f:
+        return f.read().splitlines()
+
+
+def differing_blocks(expected, actual):
+    """The block lines of `actual` that are not `expected`'s, and whether both name the
+    same run and end whole."""
+    whole = (len(expected) == len(actual) and expected[:1] == actual[:1] and actual[-1:] == expected[-1:])
+    blocks = [got for want, got in zip(expected, actual) if want != got and got.startswith("block ")]
+    return blocks, whole
+
+
+def compare(work, profile, start, corners, actual, run_block):
+    """The run's verdict: every block line as the reference's, or every case of each
+    differing block agreeing (run_block(stream, index, state, cases, folder) makes its file)."""
+    expected, seconds = reference_digests(work, profile, start, corners)
+    blocks, whole = differing_blocks(expected, actual)
+    print("differential %s: start value %s (TILVANE_DIFFERENTIAL_START repeats it), %s corners within ten turns; "
+          "%d block lines, %d differ; the reference's digests in %.1f s"
+          % (profile, start, corners, len(expected) - 2, len(blocks), seconds))
+    if not whole:
+        fail("the plug-in's digests are not of the run the reference's are: first lines %s and %s, last %s and %s"
+             % (actual[:1], expected[:1], actual[-1:], expected[-1:]))
+    if len(blocks) > RERUN_AT_MOST:
+        print("differential: %d blocks differ; the first %d are run again" % (len(blocks), RERUN_AT_MOST))
+    failed = len(blocks) > RERUN_AT_MOST
+    folder = os.path.join(work, "again")
+    for line in blocks[:RERUN_AT_MOST]:
+        print("differential: %s differs from the reference's; run again with every case:" % line)
+        _, stream, index, _, state, _, cases, _, _ = line.split()
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        cases_file = run_block(stream, index, state, cases, folder)
+        sys.stdout.flush()
+        rows = subprocess.run([reference_tool(), "rows", profile, cases_file, "--runtime-within-a-unit"])
+        failed = failed or rows.returncode != 0
+    if failed:
+        fail("%s differs from the reference (start value %s)" % (profile, start))
+    if blocks:
+        print("differential %s: every case of the differing blocks agrees with the reference (cases drawn otherwise "
+              "by another C runtime's tangent, or a runtime one unit off, printed above)" % profile)
+    else:
+        print("differential %s: every block as the reference's" % profile)
+
+
+def native(work, profile, program, corners):
+    os.makedirs(work, exist_ok=True)
+    start, corners = chosen_run()[0], corners
+    path = os.path.join(work, "digests.txt")
+    subprocess.run([program, "digests", start, corners, path], check=True)
+
+    def run_block(stream, index, state, cases, folder):
+        cases_file = os.path.join(folder, "cases.txt")
+        subprocess.run([program, "block", stream, index, state, cases, cases_file], check=True)
+        return cases_file
+
+    compare(work, profile, start, corners, read_lines(path), run_block)
+
+
+def guest_prepare(work, lists, profile, program):
+    os.makedirs(work, exist_ok=True)
+    way = guest_way()
+    start, corners = chosen_run()
+    with open(os.path.join(work, "run.txt"), "w") as out:
+        out.write("%s %s %s\n" % (way, start, corners))
+    name = os.path.basename(program)
+    files, programs = [], []
+    if way == "native":
+        files = [program]
+        programs = ["wine %s digests %s %s digests.txt" % (name, start, corners)]
+    with open(os.path.join(lists, "files"), "w") as out:
+        out.write("".join(entry + "\n" for entry in files))
+    with open(os.path.join(lists, "programs"), "w") as out:
+        out.write("".join(line + "\n" for line in programs))
+
+
+def guest_check(work, part, profile, program):
+    try:
+        way, start, corners = read_lines(os.path.join(work, "run.txt"))[0].split()
+    except OSError:
+        fail("no run.txt in %s: its boot did not prepare the differential run" % work)
+    if way != "native":
+        print("differential %s: the guest is emulated here, where ten million corners would take too long: the "
+              "i686 arithmetic gets the case file of deliverable_cases (guest.plugin_%s) only" % (profile, profile))
+        sys.exit(SKIPPED)
+    try:
+        with open(os.path.join(part, "result")) as result:
+            exit_code = int(result.read())
+    except OSError:
+        fail("no result in %s: its boot did not run the differential run" % part)
+    with open(os.path.join(part, "output.log"), errors="replace") as output:
+        sys.stdout.write(output.read())
+    if exit_code != 0:
+        fail("the guest's program ended with %d" % exit_code)
+    name = os.path.basename(program)
+
+    def run_block(stream, index, state, cases, folder):
+        shutil.copy(program, folder)
+        with open(os.path.join(folder, "again.sh"), "w") as script:
+            script.write("wine %s block %s %s %s %s cases.txt\n" % (name, stream, index, state, cases))
+        subprocess.run([os.path.join(GUEST, "run-in-guest.sh"), folder, "again.sh"], check=True)
+        return os.path.join(folder, "cases.txt")
+
+    compare(work, profile, start, corners, read_lines(os.path.join(part, "digests.txt")), run_block)
+
+
+def main(argv):
+    if len(argv) == 6 and argv[1] == "native":
+        native(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "guest-prepare":
+        guest_prepare(*argv[2:])
+    elif len(argv) == 6 and argv[1] == "guest-check":
+        guest_check(*argv[2:])
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
