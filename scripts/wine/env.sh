@@ -9,3 +9,10 @@ export WINEARCH=win64
 # The Japanese locale, which gives Wine code page 932, is the project's own
 # (scripts/locales.sh).
 export LOCPATH=$tilvane_locales
+# A test run never draws on the person's display: with TILVANE_WINE_DISPLAY=private (set
+# for every Wine test, tests/CMakeLists.txt) Wine sees no display of theirs, neither the
+# programs, which scripts/wine/run.sh puts on a virtual display, nor the desktop process
+# that the first program of a session starts (scripts/wine/session.sh).
+if [ "${TILVANE_WINE_DISPLAY:-}" = private ]; then
+  unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
+fi

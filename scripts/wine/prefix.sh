@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Creates the private Wine prefix once, with no installer prompts and the settings of
-# scripts/wine/settings.sh and wine-settings.reg (fonts, window frames, crashes, no menu
+# scripts/wine/settings.sh and settings.reg (fonts, window frames, crashes, no menu
 # entries), and again when those settings change.
 # Prints nothing and returns at once when the prefix is already prepared.
 set -euo pipefail
@@ -8,6 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$here/scripts/wine/env.sh"
 source "$here/scripts/owned-folder.sh"
+source "$here/scripts/wine/display.sh"
 
 stamp="$WINEPREFIX/$tilvane_wine_stamp$(cat "$here/scripts/wine/settings.sh" "$here/scripts/wine/settings.reg" |
   sha256sum | cut -c1-16)"
@@ -16,17 +17,19 @@ stamp="$WINEPREFIX/$tilvane_wine_stamp$(cat "$here/scripts/wine/settings.sh" "$h
 echo "setup: creating Wine prefix $WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 rm -f "$WINEPREFIX/$tilvane_wine_stamp"*
+scratch=$(owned_temp)
+trap 'display_stop; owned_remove "$scratch"' EXIT
+display_start "$scratch"
 # Wine writes menu entries and file types for a new prefix into the person's own
 # folders (~/.local/share, ~/.config) unless its menu builder is off. Here the prefix
 # is made with those folders pointed at an empty one of this script's, which must stay
 # empty: a setting that lets the menu builder run again fails here, not in the menus.
-menus=$(owned_temp)
-trap 'owned_remove "$menus"' EXIT
-# shellcheck disable=SC2016  # the inner bash expands its arguments
+menus=$scratch/menus
+mkdir "$menus"
 XDG_DATA_HOME=$menus/share XDG_CONFIG_HOME=$menus/config \
-  xvfb-run -a bash -c 'source "$1" && wine_prepare_prefix "$2"' prepare \
-  "$here/scripts/wine/settings.sh" "$here/scripts/wine/settings.reg" >/dev/null 2>&1
-written=$(find "$menus" -mindepth 1 ! -name "$owned_marker")
+  wine_prepare_prefix "$here/scripts/wine/settings.reg" > /dev/null 2>&1 ||
+  { echo "setup: preparing the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
+written=$(find "$menus" -mindepth 1)
 if [ -n "$written" ]; then
   echo "setup: Wine wrote menu entries for the new prefix (its menu builder must be off):" >&2
   echo "$written" >&2
