@@ -12,10 +12,18 @@ source "$here/scripts/wine/display.sh"
 
 stamp="$WINEPREFIX/$tilvane_wine_stamp$(cat "$here/scripts/wine/settings.sh" "$here/scripts/wine/settings.reg" |
   sha256sum | cut -c1-16)"
+# The prefix is the project's when this script made it (owned-folder.sh's mark) or had
+# prepared it before it marked its prefixes (a stamp alone); a missing or empty folder
+# becomes one. Any other folder may hold a prefix or files of the person's own: it is
+# refused before anything in it changes.
+if ! compgen -G "$WINEPREFIX/$tilvane_wine_stamp*" > /dev/null && ! owned_claim "$WINEPREFIX" 2> /dev/null; then
+  echo "setup: $WINEPREFIX is not a Wine prefix this project made (not empty, and no $owned_marker in it);" \
+    "not touching it: set TILVANE_WINEPREFIX to a new or empty folder" >&2
+  exit 1
+fi
 [ -f "$stamp" ] && exit 0
 
 echo "setup: creating Wine prefix $WINEPREFIX"
-mkdir -p "$WINEPREFIX"
 rm -f "$WINEPREFIX/$tilvane_wine_stamp"*
 scratch=$(owned_temp)
 trap 'display_stop; owned_remove "$scratch"' EXIT
