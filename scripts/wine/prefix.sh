@@ -28,15 +28,18 @@ rm -f "$WINEPREFIX/$tilvane_wine_stamp"*
 scratch=$(owned_temp)
 trap 'display_stop; owned_remove "$scratch"' EXIT
 display_start "$scratch"
-# Wine writes menu entries and file types for a new prefix into the person's own
-# folders (~/.local/share, ~/.config) unless its menu builder is off. Here the prefix
-# is made with those folders pointed at an empty one of this script's, which must stay
-# empty: a setting that lets the menu builder run again fails here, not in the menus.
+# Wine writes menu entries and file types for a prefix into the person's own folders
+# (~/.local/share, ~/.config) unless its menu builder is off. Here the prefix is made,
+# and then updated as a wineboot run by hand would do it (without the overrides of
+# settings.sh: the prefix's own registry must keep the menu builder off), with those
+# folders pointed at an empty one of this script's, which must stay empty: a setting
+# that lets the menu builder run again fails here, not in the menus.
 menus=$scratch/menus
 mkdir "$menus"
-XDG_DATA_HOME=$menus/share XDG_CONFIG_HOME=$menus/config \
-  wine_prepare_prefix "$here/scripts/wine/settings.reg" > /dev/null 2>&1 ||
+export XDG_DATA_HOME=$menus/share XDG_CONFIG_HOME=$menus/config
+wine_prepare_prefix "$here/scripts/wine/settings.reg" > /dev/null 2>&1 ||
   { echo "setup: preparing the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
+{ env -u WINEDLLOVERRIDES wineboot --update && wineserver -w; } > /dev/null 2>&1 || true
 written=$(find "$menus" -mindepth 1)
 if [ -n "$written" ]; then
   echo "setup: Wine wrote menu entries for the new prefix (its menu builder must be off):" >&2
