@@ -21,6 +21,7 @@ if ! compgen -G "$WINEPREFIX/$tilvane_wine_stamp*" > /dev/null && ! owned_claim 
     "not touching it: set TILVANE_WINEPREFIX to a new or empty folder" >&2
   exit 1
 fi
+[ -d "$TMPDIR" ] || mkdir -m 700 "$TMPDIR"
 [ -f "$stamp" ] && exit 0
 
 echo "setup: creating Wine prefix $WINEPREFIX"
@@ -37,6 +38,10 @@ display_start "$scratch"
 menus=$scratch/menus
 mkdir "$menus"
 export XDG_DATA_HOME=$menus/share XDG_CONFIG_HOME=$menus/config
+# The preparation's temporary files, and its Wine server's folder, are this script's
+# own: the server has ended when each step returns (wineserver -w), and no other Wine
+# process runs on a prefix being prepared.
+export TMPDIR=$scratch
 wine_prepare_prefix "$here/scripts/wine/settings.reg" > /dev/null 2>&1 ||
   { echo "setup: preparing the Wine prefix $WINEPREFIX failed" >&2; exit 1; }
 { env -u WINEDLLOVERRIDES wineboot --update && wineserver -w; } > /dev/null 2>&1 || true
