@@ -27,7 +27,8 @@ fi
 echo "setup: creating Wine prefix $WINEPREFIX"
 rm -f "$WINEPREFIX/$tilvane_wine_stamp"*
 scratch=$(owned_temp)
-trap 'display_stop; owned_remove "$scratch"' EXIT
+# A second signal (a Ctrl-C reaches the whole terminal's group) does not cut it short.
+trap 'trap "" INT TERM HUP; display_stop; owned_remove "$scratch"' EXIT
 display_start "$scratch"
 # Wine writes menu entries and file types for a prefix into the person's own folders
 # (~/.local/share, ~/.config) unless its menu builder is off. Here the prefix is made,

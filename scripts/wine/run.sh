@@ -12,7 +12,8 @@ fi
 source "$here/scripts/owned-folder.sh"
 source "$here/scripts/wine/display.sh"
 scratch=$(owned_temp) || exit
-trap 'display_stop; owned_remove "$scratch"' EXIT
+# A second signal (a Ctrl-C reaches the whole terminal's group) does not cut it short.
+trap 'trap "" INT TERM HUP; display_stop; owned_remove "$scratch"' EXIT
 display_start "$scratch" || exit
 # Wine's own processes outlive the program by a moment and complain when the virtual
 # display goes away under them; that line says nothing about the program.
