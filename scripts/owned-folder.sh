@@ -14,6 +14,7 @@
 #                      marked folder; refuses anything else, and /
 #   owned_make DIR     makes DIR (and the folders above it) and marks it as ours; takes
 #                      a marked DIR as it is; refuses any other existing DIR
+#   owned_claim DIR    as owned_make, and marks an existing empty DIR too
 #   owned_temp         makes and marks a new temporary folder, prints its path
 #   owned_remove DIR   deletes a marked DIR whole; refuses an unmarked one, /, and any
 #                      folder with a mount point at or under it
@@ -75,6 +76,16 @@ owned_make() {
   # mkdir without -p for the folder itself: one that appeared since the check is refused.
   mkdir -p -- "$(dirname -- "$dir")" && mkdir -- "$dir" &&
     printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker"
+}
+
+owned_claim() {
+  local dir
+  dir=$(owned_canonical "$1") || return 1
+  if [ -d "$dir" ] && [ -z "$(ls -A -- "$dir")" ]; then
+    printf '%s\n' "$owned_marker_text" > "$dir/$owned_marker"
+  else
+    owned_make "$dir"
+  fi
 }
 
 owned_temp() {

@@ -5,17 +5,23 @@ Not part of the test command: run it after changing the tests or the code they g
 
     python3 scripts/dev/mutate.py [--only SUBSTRING] [--start N] [--list]
 
-It needs the native and x86_64 trees built (bash scripts/build.sh --all) and a working tree
-whose src/ and res/ are committed: every fault is written into the file, tried, and the
-file is put back before the next one, also when the run is interrupted.
+The faults go into a worktree of HEAD of the run's own (git worktree add, in the marked
+folder build/mutation/), with its own native and x86_64 trees, built first (the compiler
+cache serves what the clone's trees built); the clone's files and trees are never
+touched. The worktree goes at the end, also on Ctrl-C or TERM; after a kill, the next
+run removes it first. src/ and res/ must be committed: the run tries HEAD's.
 """
 import argparse
 import os
+import signal
 import subprocess
 import sys
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The run's own folder, and the worktree in it.
+RUN_DIR = os.path.join(TOP, "build", "mutation")
+TREE = os.path.join(RUN_DIR, "tree")
 
 # Which trees to build and which tests to run for each kind of fault. The differential
 # runs are shortened here; the test command runs ten million corners.
@@ -286,7 +292,53 @@ FAULTS = [
 
 
 def run(command, cwd, env=None):
-    return subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    """COMMAND's result, its output captured. It runs in a process group of its own, which
+    a stopped run (Ctrl-C, TERM) ends whole: ctest with the tests it runs."""
+    with subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          start_new_session=True) as child:
+        try:
+            output = child.communicate()[0]
+        except BaseException:
+            os.killpg(child.pid, signal.SIGTERM)
+            child.wait()
+            raise
+    return subprocess.CompletedProcess(command, child.returncode, output)
+
+
+def owned(function, path):
+    """scripts/owned-folder.sh's FUNCTION on PATH, the guard of every folder a script deletes."""
+    script = 'source "$0" && "$@"'
+    subprocess.run(["bash", "-c", script, os.path.join(TOP, "scripts", "owned-folder.sh"), function, path], check=True)
+
+
+def remove_worktree():
+    """The run's worktree and folder, gone; also what a killed run left."""
+    if os.path.exists(TREE):
+        run(["git", "worktree", "remove", "--force", TREE], TOP)
+    owned("owned_remove", RUN_DIR)
+    run(["git", "worktree", "prune"], TOP)
+
+
+def make_worktree():
+    """A worktree of HEAD in the run's marked folder, its native and x86_64 trees built
+    (the x86_64 tree's tests read the native tree's reference files). False when a tree
+    does not build."""
+    remove_worktree()
+    owned("owned_make", RUN_DIR)
+    subprocess.run(["git", "worktree", "add", "--detach", TREE, "HEAD"], cwd=TOP, check=True,
+                   stdout=subprocess.DEVNULL)
+    for tree in ("native", "x86_64"):
+        for command in (["cmake", "--preset", tree], ["cmake", "--build", os.path.join("build", tree)]):
+            result = run(command, TREE)
+            if result.returncode != 0:
+                print(result.stdout[-3000:])
+                print(f"mutate: {' '.join(command)} failed in the worktree {TREE}")
+                return False
+    return True
+
+
+def stop_on_term(signum, frame):
+    raise KeyboardInterrupt
 
 
 def caught_by(suite):
@@ -294,12 +346,12 @@ def caught_by(suite):
     'build' when the fault does not build, or None when everything passes."""
     env = dict(os.environ, TILVANE_DIFFERENTIAL_CORNERS="300000")
     for tree, pattern in SUITES[suite]:
-        build = os.path.join(TOP, "build", tree)
-        if run(["cmake", "--build", build], TOP, env).returncode != 0:
+        build = os.path.join(TREE, "build", tree)
+        if run(["cmake", "--build", build], TREE, env).returncode != 0:
             return "BUILD"
         # A fault that opens the dialog where none should open hangs: two minutes fail it.
         result = run(["ctest", "--test-dir", build, "-R", pattern, "-LE", "guest", "--stop-on-failure",
-                      "--timeout", "120"], TOP, env)
+                      "--timeout", "120"], TREE, env)
         if result.returncode != 0:
             failed = [line.split(" - ")[-1] for line in result.stdout.splitlines() if " - " in line and "(Failed" in line]
             return failed[0] if failed else f"{tree} tests fail"
@@ -328,13 +380,29 @@ def main():
         if stale_count:
             print(f"mutate: {stale_count} faults are STALE: their text is not in their file exactly once")
         return 1 if stale_count else 0
-    if run(["git", "diff", "--quiet", "--", "src", "res"], TOP).returncode != 0:
-        print("mutate: src/ or res/ has uncommitted changes; commit or stash them first")
+    if run(["git", "diff", "--quiet", "HEAD", "--", "src", "res"], TOP).returncode != 0:
+        print("mutate: src/ or res/ has uncommitted changes, which the run would not try; commit or stash them first")
         return 2
+    # TERM ends the run as Ctrl-C does: through the finally that removes the worktree.
+    signal.signal(signal.SIGTERM, stop_on_term)
+    try:
+        if not make_worktree():
+            return 2
+        return mutate(faults, args.start)
+    except KeyboardInterrupt:
+        print("mutate: stopped; its worktree is removed")
+        return 130
+    finally:
+        remove_worktree()
+
+
+def mutate(faults, first):
+    """Tries each fault from the FIRST in the worktree: 0 when every one is caught or argued
+    equivalent."""
     start = time.time()
     survivors, equivalent, caught = [], [], 0
-    for index, (name, suite, path, old, new, reason) in enumerate(faults[args.start - 1:], args.start):
-        full = os.path.join(TOP, path)
+    for index, (name, suite, path, old, new, reason) in enumerate(faults[first - 1:], first):
+        full = os.path.join(TREE, path)
         with open(full, encoding="utf-8") as f:
             original = f.read()
         olds, news = (old, new) if isinstance(old, tuple) else ((old,), (new,))
@@ -366,11 +434,8 @@ def main():
         else:
             survivors.append(name)
             print(f"[{index}/{len(faults)}] SURVIVED {name} ({seconds:.0f} s)", flush=True)
-    # Put the trees back in step with the sources.
-    for tree in ("native", "x86_64"):
-        run(["cmake", "--build", os.path.join(TOP, "build", tree)], TOP)
     minutes = (time.time() - start) / 60
-    print(f"mutate: {len(faults) - args.start + 1} faults, {caught} caught, {len(equivalent)} argued equivalent, "
+    print(f"mutate: {len(faults) - first + 1} faults, {caught} caught, {len(equivalent)} argued equivalent, "
           f"{len(survivors)} survived, in {minutes:.1f} minutes")
     for name in survivors:
         print(f"mutate: survived: {name}")

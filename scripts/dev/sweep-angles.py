@@ -453,7 +453,9 @@ def terms_command(target, profile, *arguments):
 
 
 def wine_environment():
-    """The private prefix and Wine's settings, as scripts/wine/env.sh sets them for every script."""
+    """The private prefix and Wine's settings, as scripts/wine/env.sh sets them for every script;
+    the prefix made or checked first (scripts/wine/prefix.sh), as before every Wine program."""
+    subprocess.run([os.path.join(HERE, "scripts/wine/prefix.sh")], check=True)
     exported = subprocess.run(["bash", "-c", 'source "$0" && env -0', os.path.join(HERE, "scripts/wine/env.sh")],
                               capture_output=True, check=True).stdout.decode()
     return dict(item.split("=", 1) for item in exported.split("\0") if "=" in item)

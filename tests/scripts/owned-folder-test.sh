@@ -59,6 +59,7 @@ expect_refused "an unmarked folder" "$not_ours" owned_remove "$unmarked"
 expect_refused "an unmarked folder, to be made" "$not_ours" owned_make "$unmarked"
 expect_refused "an empty unmarked folder, to be made" "$not_ours" owned_make "$empty"
 expect_refused "an empty unmarked folder" "$not_ours" owned_remove "$empty"
+expect_refused "an unmarked folder with a file in it, to be claimed" "$not_ours" owned_claim "$unmarked"
 expect_refused "/" "root folder" owned_remove /
 expect_refused "/ spelled //." "root folder" owned_remove //.
 expect_refused "/ through .." "root folder" owned_remove "$scratch/../../../../../../../.."
@@ -89,6 +90,14 @@ for file in "$elsewhere/precious" "$unmarked/precious" "$unmarked/root.img" "$ro
   [ -f "$file" ] || fail "$file was deleted"
 done
 [ -z "$(ls -A "$empty")" ] || fail "something was written into the empty unmarked folder: $(ls -A "$empty")"
+
+# An empty folder, claimed, is marked as ours.
+mkdir "$scratch/to claim"
+if owned_claim "$scratch/to claim" && owned_is_marked "$scratch/to claim"; then
+  echo "ok: an empty folder, claimed, is marked"
+else
+  fail "an empty folder, claimed, is not marked"
+fi
 
 # Once nothing is mounted in it, the marked root goes: named through the link, it is
 # the folder the link points to that is deleted, and the link stays.
