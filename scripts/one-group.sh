@@ -13,6 +13,9 @@ if [ -z "${TILVANE_ONE_GROUP:-}" ]; then
   export TILVANE_ONE_GROUP=$$
   source "$(dirname "${BASH_SOURCE[0]}")/owned-folder.sh"
   TMPDIR=$(owned_temp)
+  # Other accounts may pass through it, not list it: a test that runs as another
+  # account (nobody) reaches its own folder inside.
+  chmod 711 "$TMPDIR"
   export TMPDIR
   # Run without any input at all (a closed one), it reads the empty file instead.
   [ -e /proc/self/fd/0 ] || exec < /dev/null
