@@ -3,7 +3,7 @@
 # once and reuses, each movable by its variable (to keep a second copy apart, say).
 #   tilvane_cache        where the first two are kept unless moved
 #   tilvane_wine_prefix  the private Wine prefix (TILVANE_WINEPREFIX)
-#   tilvane_guest_dir    the emulated guest's image (TILVANE_GUEST_DIR)
+#   tilvane_guest_dir    the guest that runs the 32-bit programs (TILVANE_GUEST_DIR)
 #   tilvane_fresh_dir    scripts/dev/fresh-machine.sh's Debian roots (TILVANE_FRESH_DIR)
 #   tilvane_locales      the locales that scripts/locales.sh compiles (LOCPATH)
 #   tilvane_wine_stamp   how the name of the file begins that scripts/wine/prefix.sh

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # clean-machine.sh [--system]: takes away what this project's commands made on this
-# machine outside the clone: the emulated guest's image, the Wine prefix, the compiled
-# locales and the fresh machine's roots (scripts/cache-folders.sh). The image, the locales
-# and the roots go through the deletion guard; the Wine prefix only where the project
-# keeps it by default and when scripts/wine/prefix.sh prepared it. The compiler cache is shared with other programs:
-# it is left, with its size and how to empty it.
+# machine outside the clone: the guest that runs the 32-bit programs, the Wine prefix,
+# the compiled locales and the fresh machine's roots (scripts/cache-folders.sh). The
+# guest, the locales and the roots go through the deletion guard; the Wine prefix only
+# where the project keeps it by default and when scripts/wine/prefix.sh prepared it. The
+# compiler cache is shared with other programs: it is left, with its size and how to
+# empty it.
 # Packages are system-wide, and a machine may have had them before: this prints apt's
 # plan to purge those that scripts/setup.sh recorded as added and nothing else; --system
 # (as root) carries it out, apt asking first.
@@ -24,11 +25,12 @@ esac
 status=0
 size() { if [ -e "$1" ]; then du -sh "$1" | cut -f1; else echo none; fi; }
 
-# Guest image: a build in progress holds the lock; this waits for it.
+# The guest (its root, and its prefix or image): a preparation in progress holds the
+# lock; this waits for it. The work folder and lock beside it are an earlier layout's.
 if ! guest=$(owned_check "$tilvane_guest_dir") || ! work=$(owned_check "$guest.work"); then
   status=1
 elif [ -e "$guest" ] || [ -e "$work" ]; then
-  owned_lock "$guest.lock"
+  [ ! -d "$guest" ] || owned_lock "$guest/lock"
   for folder in "$work" "$guest"; do
     [ -e "$folder" ] || continue
     echo "clean: $folder ($(size "$folder"))"
