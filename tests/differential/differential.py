@@ -18,6 +18,13 @@ printed, which the reference reads back to show the first difference.
 TILVANE_DIFFERENTIAL_START (default: the clock) and TILVANE_DIFFERENTIAL_CORNERS
 (default 10,000,000) as for native.differential.PROFILE: the same start value names the
 same cases there. The start value is printed, so that any run can be repeated.
+
+The guest runs the cases of this build's native.differential.PROFILE where that run
+passed (its record, newer than the native programs it vouches for): the reference held
+the native code to its bits on those very cases, so the guest's digests are compared with
+the native code's, and the reference is asked again only for a block that differs.
+Otherwise (the native run did not come first, failed, or another start is asked for) the
+guest's own cases are compared with the reference's digests.
 """
 import os
 import shutil
@@ -32,9 +39,35 @@ SKIPPED = 77  # the part's SKIP_RETURN_CODE
 RERUN_AT_MOST = 4  # blocks run again after a difference; more differing blocks fail as they are
 
 
+def native_tree():
+    return os.environ.get("TILVANE_NATIVE_TREE", os.path.join(ROOT, "build", "native"))
+
+
 def reference_tool():
-    tree = os.environ.get("TILVANE_NATIVE_TREE", os.path.join(ROOT, "build", "native"))
-    return os.path.join(tree, "tests", "reference", "tilvane-differential")
+    return os.path.join(native_tree(), "tests", "reference", "tilvane-differential")
+
+
+def native_blocks(profile):
+    """The native tree's build of the plug-in's side (differential_blocks_PROFILE)."""
+    return os.path.join(native_tree(), "tests", "differential_blocks_" + profile)
+
+
+def native_run(profile):
+    """(start, corners) of this build's native.differential run where it passed, else None."""
+    folder = os.path.join(native_tree(), "tests", "reference")
+    record = os.path.join(folder, "differential-run-%s.txt" % profile)
+    vouched = [os.path.join(folder, "differential_" + profile), native_blocks(profile)]
+    try:
+        words = read_lines(record)[0].split()
+        fresh = all(os.path.getmtime(record) > os.path.getmtime(program) for program in vouched)
+    except (OSError, IndexError):
+        return None
+    if len(words) != 4 or words[0] != profile or words[3] != "passed" or not fresh:
+        return None
+    asked = os.environ.get("TILVANE_DIFFERENTIAL_START")
+    if (asked and int(asked, 0) != int(words[1], 0)) or os.environ.get("TILVANE_DIFFERENTIAL_CORNERS"):
+        return None
+    return words[1], words[2]
 
 
 def fail(message):
@@ -56,11 +89,18 @@ def chosen_run():
     return "0x%x" % int(start, 0), str(int(corners, 0))
 
 
-def reference_digests(work, profile, start, corners):
-    path = os.path.join(work, "reference-digests.txt")
+def expected_digests(work, profile, start, corners, basis):
+    """The digests the plug-in's must equal: the native code's on the cases of a native run
+    that passed, else the reference's; with what they are and how long they took."""
+    path = os.path.join(work, "expected-digests.txt")
     started = time.monotonic()
-    subprocess.run([reference_tool(), "digests", profile, start, corners, path], check=True)
-    return read_lines(path), time.monotonic() - started
+    if basis == "native":
+        subprocess.run([native_blocks(profile), "digests", start, corners, path], check=True)
+        what = "the native code's digests (native.differential.%s held it to the reference on these cases)" % profile
+    else:
+        subprocess.run([reference_tool(), "digests", profile, start, corners, path], check=True)
+        what = "the reference's digests"
+    return read_lines(path), what, time.monotonic() - started
 
 
 def read_lines(path):
@@ -76,14 +116,15 @@ def differing_blocks(expected, actual):
     return blocks, whole
 
 
-def compare(work, profile, start, corners, actual, run_block):
-    """The run's verdict: every block line as the reference's, or every case of each
-    differing block agreeing (run_block(stream, index, state, cases, folder) makes its file)."""
-    expected, seconds = reference_digests(work, profile, start, corners)
+def compare(work, profile, start, corners, actual, run_block, basis="reference"):
+    """The run's verdict: every block line as expected, or every case of each differing
+    block agreeing with the reference (run_block(stream, index, state, cases, folder)
+    makes its file)."""
+    expected, what, seconds = expected_digests(work, profile, start, corners, basis)
     blocks, whole = differing_blocks(expected, actual)
     print("differential %s: start value %s (TILVANE_DIFFERENTIAL_START repeats it), %s corners within ten turns; "
-          "%d block lines, %d differ; the reference's digests in %.1f s"
-          % (profile, start, corners, len(expected) - 2, len(blocks), seconds))
+          "%d block lines, %d differ from %s, made in %.1f s"
+          % (profile, start, corners, len(expected) - 2, len(blocks), what, seconds))
     if not whole:
         fail("the plug-in's digests are not of the run the reference's are: first lines %s and %s, last %s and %s"
              % (actual[:1], expected[:1], actual[-1:], expected[-1:]))
@@ -92,7 +133,7 @@ def compare(work, profile, start, corners, actual, run_block):
     failed = len(blocks) > RERUN_AT_MOST
     folder = os.path.join(work, "again")
     for line in blocks[:RERUN_AT_MOST]:
-        print("differential: %s differs from the reference's; run again with every case:" % line)
+        print("differential: %s differs; run again with every case, against the reference:" % line)
         _, stream, index, _, state, _, cases, _, _ = line.split()
         shutil.rmtree(folder, ignore_errors=True)
         os.makedirs(folder)
@@ -126,9 +167,11 @@ def native(work, profile, program, corners):
 def guest_prepare(work, lists, profile, program):
     os.makedirs(work, exist_ok=True)
     way = guest_way()
-    start, corners = chosen_run()
+    run = native_run(profile)
+    basis = "native" if run else "reference"
+    start, corners = run or chosen_run()
     with open(os.path.join(work, "run.txt"), "w") as out:
-        out.write("%s %s %s\n" % (way, start, corners))
+        out.write("%s %s %s %s\n" % (way, start, corners, basis))
     name = os.path.basename(program)
     files, programs = [], []
     if way == "native":
@@ -142,7 +185,7 @@ def guest_prepare(work, lists, profile, program):
 
 def guest_check(work, part, profile, program):
     try:
-        way, start, corners = read_lines(os.path.join(work, "run.txt"))[0].split()
+        way, start, corners, basis = read_lines(os.path.join(work, "run.txt"))[0].split()
     except OSError:
         fail("no run.txt in %s: its boot did not prepare the differential run" % work)
     if way != "native":
@@ -167,7 +210,7 @@ def guest_check(work, part, profile, program):
         subprocess.run([os.path.join(GUEST, "run-in-guest.sh"), folder, "again.sh"], check=True)
         return os.path.join(folder, "cases.txt")
 
-    compare(work, profile, start, corners, read_lines(os.path.join(part, "digests.txt")), run_block)
+    compare(work, profile, start, corners, read_lines(os.path.join(part, "digests.txt")), run_block, basis)
 
 
 def main(argv):

@@ -3,6 +3,7 @@
 //   TILVANE_DIFFERENTIAL_CORNERS  corners of the within-ten-turns run (default 10,000,000)
 //   TILVANE_DIFFERENTIAL_START    the generator's start value (default: from the clock);
 //                                 printed, so that any run can be repeated
+//   TILVANE_DIFFERENTIAL_RECORD   a file that gets "PROFILE START CORNERS passed|failed"
 // A difference is printed as a row ready to paste into the table of
 // tests/arithmetic_rows.h, with both profiles' expected bits.
 #include <gtest/gtest.h>
@@ -209,5 +210,15 @@ int main(int argc, char** argv) {
     g_start = (uint64_t)EnvironmentNumber("TILVANE_DIFFERENTIAL_START", (long)time(nullptr));
     printf("differential %s: start value 0x%llx (TILVANE_DIFFERENTIAL_START repeats it), %ld corners\n",
            kProfileNames[kProfile], (unsigned long long)g_start, g_corners);
-    return RUN_ALL_TESTS();
+    int result = RUN_ALL_TESTS();
+    // The run's cases and verdict, for the guest's run of the same cases on the i686 code
+    // (tests/differential/differential.py), which then needs the reference no more.
+    const char* record = getenv("TILVANE_DIFFERENTIAL_RECORD");
+    FILE* out = record != nullptr ? fopen(record, "w") : nullptr;
+    if (out != nullptr) {
+        fprintf(out, "%s 0x%llx %ld %s\n", kProfileNames[kProfile], (unsigned long long)g_start, g_corners,
+                result == 0 ? "passed" : "failed");
+        fclose(out);
+    }
+    return result;
 }
