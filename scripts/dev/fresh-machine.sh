@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fresh-machine.sh [readme|ci|command] [COMMAND]: what a new user, or CI, meets on a new
-# machine of this kind. It makes a Debian root (a chroot) of the release this project is
+# machine of this kind. It makes a Debian root of the release this project is
 # tried on, with only the packages such a machine starts with, clones this repository's
 # HEAD into it and runs, with no cache of any kind, either the README's two commands one
 # after the other ("readme"), CI's `bash .ci/run` ("ci"), or COMMAND in the
@@ -88,7 +88,7 @@ fi
 git clone -q "$here" "$root/work/main"
 
 stamp() { while IFS= read -r line; do printf '%(%H:%M:%S)T %s\n' -1 "$line"; done; }
-# The machine's processor time so far, in seconds: every process's (the emulated guest,
+# The machine's processor time so far, in seconds: every process's (the guest,
 # the Wine server and whatever else a command leaves running), and every other process's
 # too, so it means what it says on a quiet machine only. Divided by the number of
 # cores, it is the least time the same work could take.
@@ -99,7 +99,7 @@ busy_seconds() {
 }
 # enter_root COMMAND: COMMAND run by bash inside the root, made the root of a mount
 # namespace of its own (pivot_root) rather than entered with chroot: the kernel refuses
-# a user namespace, which the guest image is built in, to a process in a chroot.
+# a user namespace, which the guest's root is made in, to a process in a chroot.
 enter_root() {
   # shellcheck disable=SC2016  # the inner shell expands them
   unshare --mount --propagation private sh -c '

@@ -69,7 +69,7 @@ CHUNK_LINE = re.compile(r"^(?:chunk|terms) (\S+) first (0x[0-9a-f]+) count (\d+)
 # Each target: its build tree, and the packages of the runtime whose functions the
 # rotation terms call or that the terms program links: natively the C library; on
 # Windows, Wine (its msvcrt.dll gives en-311's sine and cosine) and mingw-w64's runtime
-# files linked into the program. The guest's Wine is read from its image. The compiler's
+# files linked into the program. The guest's Wine is read from its root. The compiler's
 # package is the one that owns the compiler the tree was configured with.
 TARGETS = {
     "native": {"tree": "native", "runtime": ["libc6"]},
