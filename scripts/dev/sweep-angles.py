@@ -921,7 +921,7 @@ def hard_list(args, record):
                 "# writes this file): the filter could not settle their rounding, or en-311's result\n"
                 "# would change with a C runtime one unit off. native.hard_angles.<profile> checks\n"
                 "# each against MPFR; native.hard_angle_terms.<profile>, wine.hard_angle_terms.<profile>\n"
-                "# and, in the emulated machine, guest.unit_tests check the plug-in's terms as built\n"
+                "# and, in the guest under 32-bit Wine, guest.unit_tests check the plug-in's terms as built\n"
                 "# for each target against the reference's, angle by angle.\n")
         for bits in sorted(names):
             f.write("0x%08x  %s\n" % (bits, "; ".join(names[bits])))
