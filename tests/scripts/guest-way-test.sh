@@ -20,6 +20,7 @@ native=native
 
 # case: name, expected way (or "refused"), TILVANE_GUEST_WAY, PATH
 while IFS='|' read -r name expected forced path; do
+  # shellcheck disable=SC2016  # the inner bash expands it
   got=$(env TILVANE_GUEST_WAY="$forced" PATH="$path" bash -c 'source "$1" && guest_way' way \
     "$here/scripts/guest/way.sh" 2> "$scratch/said") || got=refused
   if [ "$got" != "$expected" ]; then
