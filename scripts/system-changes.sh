@@ -30,8 +30,8 @@ project_packages=(
   libassimp-dev assimp-utils assimp-testmodels
   # The model library's CMake files link libz.so, which its package does not pull in.
   zlib1g-dev
-  # The emulated machine: the emulator, what makes its root without root (a user
-  # namespace: newuidmap), and its kernel modules, initramfs and image.
+  # The guest: what makes its Debian root without root (mmdebstrap in a user namespace:
+  # newuidmap); the emulated machine's emulator, kernel modules, initramfs and image.
   qemu-system-x86 mmdebstrap uidmap kmod cpio e2fsprogs
   # The guest's root entered without a virtual machine, where this processor runs 32-bit
   # code itself (scripts/guest/way.sh); its --tmp-overlay keeps the prefix unchanged.

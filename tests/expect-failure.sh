@@ -6,10 +6,9 @@
 pattern=$1
 shift
 # Through a file, not a pipe: a Wine program starts Wine's own processes, which hold its
-# output open until they end, and a pipe's reader would wait for them too (in the
-# emulated machine the crashing program of guest.wrong_conventions took 13 s so, against
-# 7-8 s through a file). The file is removed as soon as it is open, so that nothing of
-# it is left whatever ends this script (it also runs alone, in the guest).
+# output open until they end, and a pipe's reader would wait for them too. The file is
+# removed as soon as it is open, so that nothing of it is left whatever ends this script
+# (it also runs alone, in the guest).
 log=$(mktemp) || exit 1
 # shellcheck disable=SC2094  # written through 3, read back through 4 once written
 exec 3> "$log" 4< "$log"

@@ -50,7 +50,7 @@ for profile in profiles:
     for model in models:
         cycles, instructions = open(os.path.join(results, f"mca-{profile}-{model}.tsv")).read().split()
         cost[profile, model] = (float(cycles), int(instructions))
-out += ["", "Per-corner work of the i686 deliverables, which this machine cannot run: the apply pass's loop "
+out += ["", "Per-corner work of the i686 deliverables, costed, not timed: the apply pass's loop "
         "for one selected corner as it runs in `dist/<profile>/Tilvane.dll`, the arithmetic inlined into it and "
         "the host's function counted as its call instruction alone, costed in cycles per corner (steady state) "
         "by llvm-mca 14's model of each named processor, beside the x86-64 speed of the arithmetic alone "

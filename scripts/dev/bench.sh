@@ -3,8 +3,8 @@
 # and its baseline side by side in one run, and one costing:
 #   1. the per-corner arithmetic, natively per profile (Google Benchmark): transform
 #      with the angle prepared once, the mean, and a plain copy of the corners as floor;
-#   2. the apply pass's loop for one selected corner in the i686 deliverables, which this
-#      machine cannot run natively, costed by llvm-mca's pipeline models
+#   2. the apply pass's loop for one selected corner in the i686 deliverables, costed by
+#      llvm-mca's pipeline models of named processors, not timed on this one
 #      (scripts/dev/cost-corner.py, from the DLL's twin that keeps its symbols);
 #   3. the whole command in the stand-in host under Wine on 10k, 100k and 1M quads,
 #      beside the same host calls made by the stand-in host itself with no plug-in.

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Sourced: the Wine settings of both prefixes, the build machine's private one
-# (scripts/wine/env.sh, wine-prefix.sh, wine-run.sh) and the emulated guest's (its image
-# holds a copy: scripts/guest/build-image.sh), with the registry settings of
-# wine-settings.reg, which wine_prepare_prefix puts into a prefix.
+# (scripts/wine/env.sh, prefix.sh, run.sh) and the guest's 32-bit one (the guest's root
+# holds a copy: scripts/guest/setup-root.sh), with the registry settings of settings.reg,
+# which wine_prepare_prefix puts into a prefix.
 
 # No prompt to install the .NET runtime or the HTML engine, which nothing here uses, and
 # no menu builder: Wine would write menu entries and file types for the prefix into the

@@ -1,5 +1,5 @@
 // tilvane-reference: the reference model on the command line, for checks that run the
-// real plug-in elsewhere (under Wine, in the emulated machine) and compare afterwards.
+// real plug-in elsewhere (under Wine, in the guest) and compare afterwards.
 //
 //   tilvane-reference transform PROFILE CU CV MU MV SU SV ANGLE
 //       the seven transform values as float bits in hex; reads "U V" lines (a corner's

@@ -1,6 +1,6 @@
 // The rotation terms of one angle as plain bits, and a digest of many angles' terms, so
 // that a run of the plug-in's code on another target (Windows under Wine, the 32-bit
-// build in the emulated machine) can be compared with the reference chunk by chunk.
+// build in the guest) can be compared with the reference chunk by chunk.
 // Shared by the terms program (any target) and the sweep (natively, over MPFR).
 #pragma once
 #include <math.h>
