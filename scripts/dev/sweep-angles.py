@@ -525,7 +525,7 @@ def strided_count(stride):
 
 def guest_way():
     """How the guest runs here: "native" or "emulated" (scripts/guest/way.sh)."""
-    return subprocess.run(["bash", "-c", 'source "$0" && guest_way', os.path.join(HERE, "scripts/guest/way.sh")],
+    return subprocess.run(["bash", os.path.join(HERE, "scripts/guest/way.sh")],
                           capture_output=True, text=True, check=True).stdout.strip()
 
 

@@ -5,23 +5,19 @@
 # mounts nothing on this machine.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/in-memory.sh"
 # depmod and modprobe, which an ordinary account's PATH leaves out.
 PATH=$PATH:/usr/sbin:/sbin
 root=$1 work=$2
 step_start=$SECONDS
 step_done() { echo "guest: $1 in $((SECONDS - step_start)) s"; step_start=$SECONDS; }
 
-# The image, written from the root unpacked where the files keep their owners: as root
-# of a user namespace (an ordinary account's subordinate ids are the root's other users,
-# /etc/subuid), in a memory file system of a mount namespace of its own, which goes
-# whole however this ends. Device files stay out: the guest mounts its own /dev.
-user=()
-[ "$(id -u)" -eq 0 ] || user=(--map-root-user --map-auto)
+# The image, written from the root unpacked where the files keep their owners, in memory
+# (in_memory). Device files stay out: the guest mounts its own /dev.
 mkdir "$work/tmp"
 # shellcheck disable=SC2016  # the inner sh expands them
-setpriv --pdeathsig KILL unshare "${user[@]}" --mount --pid --fork --kill-child sh -euc '
+in_memory "$work/tmp" sh -euc '
   tmp=$1 tar=$2 init=$3 image=$4
-  mount -t tmpfs -o size=6g tmpfs "$tmp"
   mkdir "$tmp/root"
   tar -xf "$tar" -C "$tmp/root" --exclude="./dev/*"
   echo guest > "$tmp/root/etc/hostname"

@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../debian-root.sh"
+source "$here/in-memory.sh"
 work=$1
 
 # What the guest runs and nothing else: 32-bit Wine alone (the prefix is 32-bit: wine64
@@ -19,14 +20,10 @@ guest_packages=(wine wine32 fonts-wine locales fonts-ipafont-gothic mount)
 mkdir -p "$work/debs" "$work/tmp"
 mapfile -t sources < <(debian_sources "$debian_suite" | while read -r uri release; do
   echo "deb $uri $release main"; done)
-# mmdebstrap's own temporary root lives in a memory file system of a mount namespace of
-# its own: however the making ends, none of it is left on this machine's disk.
-user=()
-[ "$(id -u)" -eq 0 ] || user=(--map-root-user --map-auto)
-# shellcheck disable=SC2016  # the inner sh and the hook's shell expand them
-setpriv --pdeathsig KILL unshare "${user[@]}" --mount --pid --fork --kill-child \
-  sh -c 'mount -t tmpfs -o size=6g tmpfs "$1" && shift && exec "$@"' sh "$work/tmp" \
-  env GUEST_DEBS="$work/debs" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
+# mmdebstrap's own temporary root lives in memory (in_memory): however the making ends,
+# none of it is left on this machine's disk.
+# shellcheck disable=SC2016  # the hook's shell expands them
+in_memory "$work/tmp" env GUEST_DEBS="$work/debs" GUEST_SCRIPTS="$here" TMPDIR="$work/tmp" \
   mmdebstrap --mode=unshare --variant=essential --architectures=amd64,i386 \
     --include="$(IFS=,; echo "${guest_packages[*]}")" --dpkgopt=force-unsafe-io \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \

@@ -9,6 +9,8 @@
 #               machine under software emulation, booted from an image of the root.
 #               TILVANE_GUEST_WAY=native|emulated forces either way.
 #   guest_way_says WAY   one line that says how the programs run
+# Run as a program (bash scripts/guest/way.sh), it prints guest_way's answer.
+source "$(dirname "${BASH_SOURCE[0]}")/../owned-folder.sh"
 
 guest_way() {
   case ${TILVANE_GUEST_WAY:-} in
@@ -30,13 +32,13 @@ guest_way_says() {
 # execution cannot run it. Made in a folder of its own, which goes with it.
 guest_runs_i386() {
   local dir rc=0
-  dir=$(mktemp -d) || return 1
+  dir=$(owned_temp) || return 1
   # shellcheck disable=SC2016  # the assembler's dollars
   printf '.globl _start\n_start:\n  movl $1, %%eax\n  movl $42, %%ebx\n  int $0x80\n' > "$dir/probe.s"
   if as --32 -o "$dir/probe.o" "$dir/probe.s" 2>/dev/null && ld -m elf_i386 -o "$dir/probe" "$dir/probe.o" 2>/dev/null; then
     "$dir/probe" 2>/dev/null || rc=$?
   fi
-  rm -rf -- "$dir"
+  owned_remove "$dir" || return 1
   [ "$rc" -eq 42 ]
 }
 
@@ -47,3 +49,7 @@ guest_enters_root() {
     bwrap --ro-bind / / --overlay-src /etc --tmp-overlay /etc --unshare-all --die-with-parent \
       true 2>/dev/null
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  guest_way
+fi

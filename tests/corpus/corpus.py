@@ -287,8 +287,7 @@ def subset(models):
 
 def guest_way():
     """native or emulated (scripts/guest/way.sh)."""
-    run = subprocess.run(["bash", "-c", 'source "$1" && guest_way', "way",
-                          os.path.join(ROOT, "scripts", "guest", "way.sh")], capture_output=True, text=True)
+    run = subprocess.run(["bash", os.path.join(ROOT, "scripts", "guest", "way.sh")], capture_output=True, text=True)
     if run.returncode != 0:
         fail("no way into the guest: " + run.stderr.strip())
     return run.stdout.strip()

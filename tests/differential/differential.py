@@ -76,8 +76,7 @@ def fail(message):
 
 
 def guest_way():
-    run = subprocess.run(["bash", "-c", 'source "$1" && guest_way', "way", os.path.join(GUEST, "way.sh")],
-                         capture_output=True, text=True)
+    run = subprocess.run(["bash", os.path.join(GUEST, "way.sh")], capture_output=True, text=True)
     if run.returncode != 0:
         fail("no way into the guest: " + run.stderr.strip())
     return run.stdout.strip()
@@ -131,12 +130,13 @@ def compare(work, profile, start, corners, actual, run_block, basis="reference")
     if len(blocks) > RERUN_AT_MOST:
         print("differential: %d blocks differ; the first %d are run again" % (len(blocks), RERUN_AT_MOST))
     failed = len(blocks) > RERUN_AT_MOST
-    folder = os.path.join(work, "again")
+    folder = os.path.join(work, "rerun")
     for line in blocks[:RERUN_AT_MOST]:
         print("differential: %s differs; run again with every case, against the reference:" % line)
         _, stream, index, _, state, _, cases, _, _ = line.split()
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
+        # Made anew, marked, through the deletion guard of every script.
+        subprocess.run(["bash", "-c", 'source "$0" && owned_remove "$1" && owned_make "$1"',
+                        os.path.join(ROOT, "scripts", "owned-folder.sh"), folder], check=True)
         cases_file = run_block(stream, index, state, cases, folder)
         sys.stdout.flush()
         rows = subprocess.run([reference_tool(), "rows", profile, cases_file, "--runtime-within-a-unit"])

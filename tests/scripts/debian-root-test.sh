@@ -10,11 +10,15 @@
 #   - the same for a root mounted as scripts did before (bound onto itself under the
 #     shared /, then /sys and /dev bound in as slaves), which leaves copies beneath the
 #     root that are peers of the machine's /dev and /sys: the unmount must not take the
-#     machine's mounts with them.
+#     machine's mounts with them;
+#   - in_memory of scripts/guest/in-memory.sh (the guest's root and image are made so) at
+#     a folder that is itself a shared mount: inside, a memory file system there, and
+#     outside, before and after, neither that file system nor a file written to it, and
+#     every mount as it was.
 # Each case runs in a namespace of its own, so that one case's harm cannot hide another's.
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-cases=(mounted mounted-as-before)
+cases=(mounted mounted-as-before in-memory)
 if [ $# -eq 0 ]; then
   status=0
   for case in "${cases[@]}"; do
@@ -96,6 +100,21 @@ case $1 in
     mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
     debian_root_unmount "$root" || fail "debian_root_unmount failed on a root mounted as before"
     check_down "a root mounted as before, then debian_root_unmount"
+    ;;
+  in-memory)
+    source "$here/scripts/guest/in-memory.sh"
+    # The folder a peer of /, as a folder under a machine's shared / is.
+    mount --bind "$root" "$root" && mount --make-shared "$root"
+    before=$(mount_counts)
+    # shellcheck disable=SC2016  # the inner sh expands them
+    inside=$(in_memory "$root" sh -c 'touch "$1/written" && stat -f -c %T "$1"' sh "$root") ||
+      fail "in_memory failed"
+    [ "$inside" = tmpfs ] || fail "in_memory: inside, $root is '$inside', not the memory file system"
+    [ "$(stat -f -c %T "$root")" != tmpfs ] || fail "in_memory: its file system is on $root outside"
+    [ ! -e "$root/written" ] || fail "in_memory: what it wrote is in $root outside"
+    [ "$failed" -eq 0 ] && echo "ok: in_memory: a memory file system at a shared folder inside, nothing of it outside"
+    umount "$root"
+    check_down "in_memory, then the folder's own bind undone"
     ;;
   *) echo "usage: debian-root-test.sh [${cases[*]}]" >&2; exit 2 ;;
 esac

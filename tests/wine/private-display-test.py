@@ -104,7 +104,7 @@ def main(ctest, build, names):
     owned("owned_make", scratch)
     failed = 0
     try:
-        # A session of its own on a copy of the prepared prefix (not its server's folder).
+        # A Wine server of its own, on a copy of the prepared prefix (without its server folder).
         copy = os.path.join(scratch, "prefix")
         os.mkdir(copy)
         entries = [os.path.join(prefix, e) for e in os.listdir(prefix) if e != "tmp"]
